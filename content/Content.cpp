@@ -1,0 +1,12 @@
+#include "content/Content.h"
+
+#include "engine/core/Engine.h"
+
+namespace content {
+
+void RegisterAll(engine::Engine& engine) {
+    // The launch scene gains its splash with the UI layer; until then it is an empty scene.
+    engine.scenes().Register(kLaunchScene, [](engine::Scene&) {});
+}
+
+}  // namespace content

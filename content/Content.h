@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+// The scene the game opens first.
+inline const std::string kLaunchScene = "Launch";
+
+// Registers every template, material and scene of the game with the engine. Called once at start-up.
+void RegisterAll(engine::Engine& engine);
+
+}  // namespace content

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Contact.h"
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Scene;
+class Transform;
+
+// Base of every behaviour attached to a game object. The scene calls the virtual hooks in the order
+// written down in Scene.h; a component never calls its own hooks. Components are created with
+// GameObject::AddComponent and destroyed with Scene::Destroy (at the end of the frame).
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+
+    bool enabled() const { return m_enabled; }
+    // Enabling runs OnEnable (and Awake first, if it never ran) when the object is active;
+    // disabling runs OnDisable. Safe to call from any hook.
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <typename T>
+    T* GetComponent() const;
+
+    // Starts a timed sequence owned by this component. It runs at once up to its first wait.
+    void StartRoutine(Routine routine);
+    // Ends every timed sequence of this component; safe from inside one of them (that one ends at
+    // its next wait, the rest at once).
+    void StopAllRoutines();
+
+protected:
+    Component() = default;
+
+    // Lifecycle hooks; see Scene.h for when each runs.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    // Contact hooks, called by the physics layer after a step with the pair's report.
+    virtual void OnTriggerEnter(const Contact& /*contact*/) {}
+    virtual void OnCollisionEnter(const Contact& /*contact*/) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* m_gameObject = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_onEnableDone = false;  // OnEnable ran and OnDisable has not since
+    bool m_destroyRequested = false;
+    bool m_hasUpdate = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,284 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name) : m_engine(engine), m_name(std::move(name)) {}
+
+Scene::~Scene() {
+    DestroyEverything();
+    for (FrameHooks* hooks : m_hooks) m_engine.RemoveHooks(hooks);
+    // Systems go last, newest first, after every component that used them.
+    while (!m_systemOrder.empty()) m_systemOrder.pop_back();
+    m_systems.clear();
+}
+
+void Scene::DestroyEverything() {
+    for (GameObject* root : rootObjects()) Destroy(*root);
+    FlushDestroys();
+}
+
+void Scene::RegisterHooks(FrameHooks* hooks) {
+    m_hooks.push_back(hooks);
+    m_engine.AddHooks(hooks);
+}
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+    m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& created = *m_objects.back();
+    created.m_inBuild = m_buildDepth > 0;
+    if (parent) created.transform().SetParent(parent, false);
+    return created;
+}
+
+GameObject& Scene::Instantiate(const Template& templ, Transform* parent) {
+    ++m_buildDepth;
+    GameObject& root = CreateGameObject(templ.name(), parent);
+    templ.Build(root);
+    --m_buildDepth;
+    if (m_buildDepth == 0) {
+        std::vector<GameObject*> built;
+        CollectSubtree(root, built);
+        for (GameObject* object : built) object->m_inBuild = false;
+        if (root.activeInHierarchy()) Wake(root);
+    }
+    return root;
+}
+
+GameObject& Scene::Instantiate(std::string_view templateName, Transform* parent) {
+    return Instantiate(m_engine.templates().Get(templateName), parent);
+}
+
+void Scene::Build(const std::function<void(Scene&)>& build) {
+    const size_t firstNew = m_objects.size();
+    ++m_buildDepth;
+    build(*this);
+    --m_buildDepth;
+    if (m_buildDepth != 0) return;
+    std::vector<Ref<GameObject>> created;
+    for (size_t i = firstNew; i < m_objects.size(); ++i) {
+        m_objects[i]->m_inBuild = false;
+        created.emplace_back(m_objects[i].get());
+    }
+    for (const Ref<GameObject>& object : created) {
+        if (object && !object->transform().parent() && object->activeInHierarchy()) Wake(*object);
+    }
+}
+
+void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (size_t i = 0; i < root.transform().childCount(); ++i) {
+        CollectSubtree(root.transform().GetChild(i)->gameObject(), out);
+    }
+}
+
+void Scene::Register(Component& component) {
+    m_components.push_back(&component);
+}
+
+void Scene::WakeComponent(Component& component) {
+    if (component.m_destroyRequested || !component.gameObject().activeInHierarchy()) return;
+    if (!component.m_awoken) {
+        component.m_awoken = true;
+        component.Awake();
+    }
+    if (component.m_enabled && !component.m_onEnableDone && component.gameObject().activeInHierarchy()) {
+        component.m_onEnableDone = true;
+        component.OnEnable();
+    }
+}
+
+void Scene::Wake(GameObject& root) {
+    if (!root.activeInHierarchy() || root.m_inBuild) return;
+    // Components added by an earlier component's Awake are woken in the same walk.
+    for (size_t i = 0; i < root.m_components.size(); ++i) WakeComponent(*root.m_components[i]);
+    for (size_t i = 0; i < root.transform().childCount(); ++i) {
+        Wake(root.transform().GetChild(i)->gameObject());
+    }
+}
+
+void Scene::Sleep(GameObject& root) {
+    for (size_t i = 0; i < root.m_components.size(); ++i) {
+        Component& component = *root.m_components[i];
+        m_engine.routines().StopAll(&component);
+        if (component.m_onEnableDone) {
+            component.m_onEnableDone = false;
+            component.OnDisable();
+        }
+    }
+    for (size_t i = 0; i < root.transform().childCount(); ++i) {
+        GameObject& child = root.transform().GetChild(i)->gameObject();
+        if (child.activeSelf()) Sleep(child);
+    }
+}
+
+void Scene::RunStarts() {
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component* component = m_components[i];
+        if (component->m_started || !component->m_awoken || component->m_destroyRequested) continue;
+        if (!component->isActiveAndEnabled()) continue;
+        component->m_started = true;
+        component->Start();
+    }
+}
+
+void Scene::RunFixedUpdate() {
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component* component = m_components[i];
+        if (component->m_started && component->isActiveAndEnabled()) component->FixedUpdate();
+    }
+}
+
+void Scene::RunUpdate() {
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component* component = m_components[i];
+        if (component->m_started && component->isActiveAndEnabled()) component->Update();
+    }
+}
+
+void Scene::RunLateUpdate() {
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component* component = m_components[i];
+        if (component->m_started && component->isActiveAndEnabled()) component->LateUpdate();
+    }
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.m_destroyRequested) return;
+    object.m_destroyRequested = true;
+    m_pendingDestroy.emplace_back(&object);
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.m_destroyRequested) return;
+    component.m_destroyRequested = true;
+    m_pendingComponentDestroy.emplace_back(&component);
+}
+
+void Scene::FlushDestroys() {
+    // OnDisable and OnDestroy may destroy more: repeat until nothing is pending.
+    while (!m_pendingDestroy.empty() || !m_pendingComponentDestroy.empty()) {
+        auto components = std::move(m_pendingComponentDestroy);
+        m_pendingComponentDestroy.clear();
+        for (Ref<Component>& component : components) {
+            if (component) DestroyComponentNow(*component);
+        }
+        auto objects = std::move(m_pendingDestroy);
+        m_pendingDestroy.clear();
+        for (Ref<GameObject>& object : objects) {
+            if (object) DestroyNow(*object);
+        }
+    }
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+    m_engine.routines().StopAll(&component);
+    if (component.m_onEnableDone) {
+        component.m_onEnableDone = false;
+        component.OnDisable();
+    }
+    if (component.m_awoken) component.OnDestroy();
+    component.MarkDead();
+    m_components.erase(std::remove(m_components.begin(), m_components.end(), &component), m_components.end());
+    auto& owned = component.gameObject().m_components;
+    owned.erase(
+        std::remove_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; }),
+        owned.end());
+}
+
+void Scene::DestroyNow(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* object : subtree) {
+        object->m_destroyRequested = true;
+        for (size_t i = 0; i < object->m_components.size(); ++i) {
+            Component& component = *object->m_components[i];
+            component.m_destroyRequested = true;
+            m_engine.routines().StopAll(&component);
+            if (component.m_onEnableDone) {
+                component.m_onEnableDone = false;
+                component.OnDisable();
+            }
+        }
+    }
+    for (GameObject* object : subtree) {
+        for (size_t i = 0; i < object->m_components.size(); ++i) {
+            Component& component = *object->m_components[i];
+            if (component.m_awoken) component.OnDestroy();
+        }
+    }
+    // Hooks above may have re-parented objects; take the subtree again before freeing it.
+    subtree.clear();
+    CollectSubtree(root, subtree);
+    root.transform().DetachFromParent();
+    for (GameObject* object : subtree) {
+        for (auto& component : object->m_components) {
+            component->MarkDead();
+            m_engine.routines().StopAll(component.get());
+        }
+        object->MarkDead();
+        object->transform().m_children.clear();
+        object->transform().m_parent = nullptr;
+    }
+    m_components.erase(std::remove_if(m_components.begin(), m_components.end(),
+                                      [](const Component* c) { return !c->alive(); }),
+                       m_components.end());
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
+                                   [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
+                    m_objects.end());
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& object : m_objects) {
+        if (object->m_tag == tag && object->activeInHierarchy() && !object->m_destroyRequested)
+            return object.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& object : m_objects) {
+        if (object->m_tag == tag && object->activeInHierarchy() && !object->m_destroyRequested)
+            found.push_back(object.get());
+    }
+    return found;
+}
+
+GameObject* Scene::FindByName(std::string_view name) const {
+    for (const auto& object : m_objects) {
+        if (object->m_name == name && !object->m_destroyRequested) return object.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : m_objects) {
+        if (!object->transform().parent()) roots.push_back(object.get());
+    }
+    return roots;
+}
+
+void Scene::MoveRootTo(GameObject& root, Scene& target) {
+    root.transform().SetParent(nullptr, true);
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* object : subtree) {
+        auto owned = std::find_if(m_objects.begin(), m_objects.end(),
+                                  [&](const std::unique_ptr<GameObject>& o) { return o.get() == object; });
+        target.m_objects.push_back(std::move(*owned));
+        m_objects.erase(owned);
+        object->m_scene = &target;
+        for (auto& component : object->m_components) {
+            m_components.erase(std::remove(m_components.begin(), m_components.end(), component.get()),
+                               m_components.end());
+            target.m_components.push_back(component.get());
+        }
+    }
+}
+
+}  // namespace engine

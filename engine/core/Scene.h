@@ -1,0 +1,125 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/FrameHooks.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+
+class Engine;
+
+// A scene owns a tree of game objects. The lifecycle it runs, written once here:
+//
+// Creation
+//   Instantiate(template, parent) builds the whole tree first, then walks it depth-first and, on
+//   every active object, runs Awake then OnEnable of each component in the order they were added.
+//   Objects created inactive get Awake at their first activation. A scene builder (SceneManager)
+//   runs as one build too. AddComponent on a live active object runs Awake and OnEnable at once.
+//   OnEnable runs again at every later activation or enabling; OnDisable at every deactivation.
+// One frame (Engine::Frame)
+//   0. Start, once, for every awoken, active and enabled component that has not started.
+//   1. Physics steps, 0..n, each Time::fixedDeltaTime of scaled time: FixedUpdate of every started,
+//      active and enabled component, then the OnFixedStep hooks (the physics world steps, then the
+//      contacts of that step, copied out first, are dispatched).
+//   2. OnInput hooks (input, UI events); Start for components created since step 0; Update; the
+//      routine step (timed sequences); OnAfterUpdate hooks (tweens, delayed calls, agents,
+//      animators, particles).
+//   3. OnCameraFollow hooks (virtual cameras follow); LateUpdate; OnAfterLateUpdate hooks (the
+//      main camera's blend).
+//   4. OnRender hooks; end of frame: destroys take effect (OnDisable if enabled and active, then
+//      OnDestroy, for the whole subtree), OnEndOfFrame hooks, then a requested scene load, which
+//      destroys every object of the old scene the same way.
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return m_name; }
+    Engine& engine() const { return m_engine; }
+
+    // A new empty object; live at once unless created inside a template build.
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    // Builds the template under parent (keeping the template's local placement) and wakes it.
+    GameObject& Instantiate(const Template& templ, Transform* parent = nullptr);
+    GameObject& Instantiate(std::string_view templateName, Transform* parent = nullptr);
+    // Runs build as one template build: everything it creates wakes after it returns.
+    void Build(const std::function<void(Scene&)>& build);
+
+    // Destruction takes effect at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    // The first active object with the tag, or null.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    GameObject* FindByName(std::string_view name) const;
+    std::vector<GameObject*> rootObjects() const;
+    size_t objectCount() const { return m_objects.size(); }
+    size_t componentCount() const { return m_components.size(); }
+
+    // A per-scene system (the physics world, navigation), created on first use as T(Scene&).
+    template <typename T>
+    T& System() {
+        const std::type_index key(typeid(T));
+        auto found = m_systems.find(key);
+        if (found != m_systems.end()) return *static_cast<T*>(found->second.get());
+        auto created = std::make_shared<T>(*this);
+        T& system = *created;
+        m_systems.emplace(key, created);
+        m_systemOrder.push_back(created);
+        if constexpr (std::is_base_of_v<FrameHooks, T>) RegisterHooks(&system);
+        return system;
+    }
+    template <typename T>
+    T* FindSystem() const {
+        auto found = m_systems.find(std::type_index(typeid(T)));
+        return found == m_systems.end() ? nullptr : static_cast<T*>(found->second.get());
+    }
+
+    // Frame phases, run by the engine only.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroys();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    void Register(Component& component);
+    void Wake(GameObject& root);
+    void Sleep(GameObject& root);
+    void WakeComponent(Component& component);
+    void DestroyNow(GameObject& root);
+    void DestroyComponentNow(Component& component);
+    void RegisterHooks(FrameHooks* hooks);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    void DestroyEverything();
+    // Moves a root and its subtree into another scene (objects that survive scene loads).
+    void MoveRootTo(GameObject& root, Scene& target);
+
+    Engine& m_engine;
+    std::string m_name;
+    int m_buildDepth = 0;
+    std::vector<std::shared_ptr<void>> m_systemOrder;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_systems;
+    std::vector<FrameHooks*> m_hooks;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<Component*> m_components;
+    std::vector<Ref<GameObject>> m_pendingDestroy;
+    std::vector<Ref<Component>> m_pendingComponentDestroy;
+};
+
+}  // namespace engine

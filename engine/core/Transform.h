@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class GameObject;
+
+// Placement of a game object: local position, rotation and scale under an optional parent.
+// World values are derived and cached; every setter may be called at any time on the main thread.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : m_gameObject(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return m_gameObject; }
+    const std::shared_ptr<LifeToken>& lifeToken() const;
+
+    Vec3 localPosition() const { return m_localPosition; }
+    Quat localRotation() const { return m_localRotation; }
+    Vec3 localScale() const { return m_localScale; }
+    Vec3 localEulerAngles() const { return EulerFromQuat(m_localRotation); }
+    void SetLocalPosition(const Vec3& position);
+    void SetLocalRotation(const Quat& rotation);
+    void SetLocalScale(const Vec3& scale);
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+    Vec3 lossyScale() const;
+    void SetPosition(const Vec3& position);
+    void SetRotation(const Quat& rotation);
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+    void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+
+    Transform* parent() const { return m_parent; }
+    // Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    size_t childCount() const { return m_children.size(); }
+    Transform* GetChild(size_t index) const { return m_children.at(index); }
+    const std::vector<Transform*>& children() const { return m_children; }
+    int siblingIndex() const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+    // True once this transform or an ancestor moved since the last ClearChanged (read by physics).
+    bool hasChanged() const { return m_hasChanged; }
+    void ClearChanged() { m_hasChanged = false; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void MarkDirty();
+    void DetachFromParent();
+
+    GameObject& m_gameObject;
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vec3 m_localPosition{0.0f};
+    Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 m_localScale{1.0f};
+    mutable Mat4 m_world{1.0f};
+    mutable Quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool m_dirty = true;
+    bool m_hasChanged = true;
+
+    void UpdateWorld() const;
+};
+
+}  // namespace engine

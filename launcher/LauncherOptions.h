@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace launcher {
+
+struct LauncherOptions {
+    bool headless = false;
+    int frames = -1;  // -1: run until the game quits
+    uint64_t seed = 20261223;
+    std::string dataDir;
+    std::string scene;  // empty: the launch scene
+};
+
+// Parses the command line. Returns the options, or an exit status when the program should stop
+// at once (help printed: 0; a bad option, with its message on stderr: 2).
+struct ParseResult {
+    std::optional<LauncherOptions> options;
+    int exitStatus = 0;
+};
+ParseResult ParseOptions(int argc, char** argv);
+
+}  // namespace launcher

@@ -1,0 +1,38 @@
+#include <cstdio>
+
+#include "content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "launcher/LauncherOptions.h"
+
+namespace {
+
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+int RunHeadless(engine::Engine& engine, const launcher::LauncherOptions& options) {
+    const int frames = options.frames >= 0 ? options.frames : 600;
+    engine.RunFrames(frames, kHeadlessFrame);
+    engine::Log::Info("headless run finished after {} frames ({:.2f} s of game time)", frames,
+                      engine.time().time);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const launcher::ParseResult parsed = launcher::ParseOptions(argc, argv);
+    if (!parsed.options) return parsed.exitStatus;
+    const launcher::LauncherOptions& options = *parsed.options;
+
+    engine::Engine engine;
+    engine.random().Seed(options.seed);
+    content::RegisterAll(engine);
+    const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;
+    if (!engine.scenes().IsRegistered(scene)) {
+        std::fprintf(stderr, "zephra: no scene named \"%s\"\n", scene.c_str());
+        return 2;
+    }
+    engine.scenes().LoadSceneNow(scene);
+    if (!options.headless) engine::Log::Warn("this build has no window yet; running headless");
+    return RunHeadless(engine, options);
+}
