@@ -189,7 +189,8 @@ bool Animator::TransitionReady(const AnimatorTransition& transition, const Anima
     }
     const bool waitsForExit = transition.hasExitTime || transition.conditions.empty();
     if (!waitsForExit) return true;
-    const float exitTime = transition.hasExitTime ? transition.exitTime : 1.0f;
+    // A hair of slack, so a state of whole frames reaches its end on its last frame despite float sums.
+    const float exitTime = (transition.hasExitTime ? transition.exitTime : 1.0f) - 1e-5f;
     if (state.loop && exitTime < 1.0f) {
         // Every loop reaches the exit fraction once; a step across a loop's end passed it too.
         return after - std::floor(after) >= exitTime || std::floor(after) > std::floor(before);

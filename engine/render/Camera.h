@@ -28,7 +28,7 @@ enum class CameraClear {
 //   eye.AddComponent<Camera>().SetBackgroundColor({0.5f, 0.8f, 1.0f, 1.0f});
 class Camera : public Component {
 public:
-    static constexpr std::string_view kMainCameraTag = "MainCamera";
+    static constexpr char kMainCameraTag[] = "MainCamera";
 
     struct Settings {
         Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
