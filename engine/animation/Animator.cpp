@@ -155,7 +155,7 @@ int Animator::GetLayerIndex(std::string_view name) const {
 }
 
 void Animator::Advance(float deltaSeconds) {
-    if (!m_controller || deltaSeconds <= 0.0f || m_speed == 0.0f) return;
+    if (!m_controller || deltaSeconds <= 0.0f || !(m_speed > 0.0f)) return;
     for (size_t i = 0; i < m_layers.size(); ++i) AdvanceLayer(i, deltaSeconds * m_speed);
 }
 

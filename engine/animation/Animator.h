@@ -30,7 +30,8 @@ struct AnimatorStateInfo {
 // Plays the states of a shared AnimatorController, one state per layer, on scaled time (time scale 0
 // freezes it). The animation system advances every active and enabled animator once per frame after
 // Update and the routines (see Scene.h), then checks each layer's transitions. Disabling keeps the
-// layers and parameters as they are; enabling again carries on from there.
+// layers and parameters as they are; enabling again carries on from there. Every call below may be
+// made at any time on the main thread, from any hook.
 //
 //   auto& animator = body.AddComponent<Animator>(personController);
 //   animator.Play("Escape", -1, random.Range(0.0f, 0.7f));  // restarts at a random point
@@ -50,6 +51,7 @@ public:
     // Puts every layer in its default state at time 0 and every parameter at its default.
     void SetController(std::shared_ptr<const AnimatorController> controller);
 
+    // A factor on the animator's time: 0 holds it, 2 plays twice as fast; negatives count as 0.
     float speed() const { return m_speed; }
     void SetSpeed(float speed) { m_speed = speed; }
 

@@ -15,6 +15,8 @@ namespace engine {
 // follow target moves through the FollowOffset on its object (without one it stays put), and a camera
 // with a look-at target turns to face it (again after LateUpdate, so it aims from where LateUpdate
 // left it). Without a look-at target its rotation is its transform's, which code or a tween may set.
+// Targets, priority and lens may be set at any time on the main thread; a destroyed target reads as
+// none.
 //
 //   GameObject& rig = scene.CreateGameObject("Follow Camera");
 //   auto& follow = rig.AddComponent<VirtualCamera>();
