@@ -188,10 +188,11 @@ bool TweenManager::IsActive(const TweenHandle& handle) {
 void TweenManager::Kill(const TweenHandle& handle, bool complete) {
     Slot* slot = LiveSlot(handle);
     if (!slot) return;
+    const uint32_t id = handle.slot();  // callbacks below may overwrite the caller's handle
     // Dead first: a callback below that kills it again, or asks, sees it ended.
     slot->state = SlotState::Dead;
     if (!complete) return;
-    JumpToEnd(handle.slot());
+    JumpToEnd(id);
     RunOnce(slot->onComplete);
 }
 
