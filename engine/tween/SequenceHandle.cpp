@@ -3,11 +3,8 @@
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
-namespace {
-double Seconds(float seconds) {
-    return seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
-}
-}  // namespace
+
+using detail::Seconds;
 
 SequenceHandle SequenceHandle::Append(const TweenHandle& tween) const {
     if (TweenManager* tweens = manager()) tweens->AddToSequence(*this, 0.0, tween, true);

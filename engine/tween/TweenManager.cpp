@@ -10,6 +10,7 @@
 namespace engine {
 
 using detail::kNoSlot;
+using detail::Seconds;
 using detail::SequenceEntry;
 using detail::SlotKind;
 using detail::SlotState;
@@ -24,11 +25,6 @@ constexpr double kEpsilon = 1e-6;
 constexpr int kMaxLoopsPerStep = 64;
 // Timeline room given to reserved sequence slots.
 constexpr size_t kReservedEntries = 8;
-
-// Durations and times from game code: negative or NaN reads as 0, +infinity stays (never ends).
-double Seconds(float seconds) {
-    return seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
-}
 
 // Runs a callback that may only run once; the slot no longer holds it while it runs.
 void RunOnce(std::function<void()>& callback) {
@@ -49,28 +45,38 @@ TweenManager::~TweenManager() {
 void TweenManager::SetCapacity(size_t tweens, size_t sequences) {
     const size_t wanted = tweens + sequences;
     m_free.reserve(wanted);
+    m_freeSequences.reserve(wanted);
     m_active.reserve(wanted);
     m_toFree.reserve(wanted);
+    while (m_freeSequences.size() < sequences) {
+        const auto id = static_cast<uint32_t>(m_slots.size());
+        m_slots.emplace_back().entries.reserve(kReservedEntries);
+        m_freeSequences.push_back(id);
+    }
     while (m_slots.size() < wanted) {
         m_free.push_back(static_cast<uint32_t>(m_slots.size()));
         m_slots.emplace_back();
     }
-    for (size_t i = 0; i < m_free.size() && i < sequences; ++i) {
-        m_slots[m_free[i]].entries.reserve(kReservedEntries);
+}
+
+uint32_t TweenManager::TakeFreeSlot(SlotKind kind) {
+    // Sequences prefer slots whose timeline storage is already there; tweens leave those alone.
+    std::vector<uint32_t>& preferred = kind == SlotKind::Sequence ? m_freeSequences : m_free;
+    std::vector<uint32_t>& other = kind == SlotKind::Sequence ? m_free : m_freeSequences;
+    for (std::vector<uint32_t>* list : {&preferred, &other}) {
+        if (list->empty()) continue;
+        const uint32_t id = list->back();
+        list->pop_back();
+        return id;
     }
+    m_slots.emplace_back();
+    return static_cast<uint32_t>(m_slots.size() - 1);
 }
 
 // --- creation ---------------------------------------------------------------------------------
 
 TweenHandle TweenManager::Create(SlotKind kind, double duration) {
-    uint32_t id = 0;
-    if (!m_free.empty()) {
-        id = m_free.back();
-        m_free.pop_back();
-    } else {
-        id = static_cast<uint32_t>(m_slots.size());
-        m_slots.emplace_back();
-    }
+    const uint32_t id = TakeFreeSlot(kind);
     Slot& slot = m_slots[id];
     slot.state = SlotState::Live;
     slot.kind = kind;
@@ -461,7 +467,7 @@ void TweenManager::Free(uint32_t id) {
     slot.target.reset();
     slot.link.reset();
     slot.entries.clear();
-    m_free.push_back(id);
+    (slot.entries.capacity() > 0 ? m_freeSequences : m_free).push_back(id);
 }
 
 }  // namespace engine

@@ -85,6 +85,7 @@ private:
     friend class SequenceHandle;
     using Slot = detail::TweenSlot;
 
+    uint32_t TakeFreeSlot(detail::SlotKind kind);
     TweenHandle Create(detail::SlotKind kind, double duration);
     TweenHandle CreateValue(detail::TweenProperty property, float duration, const Transform* target);
     TweenHandle HandleTo(uint32_t slot);
@@ -115,9 +116,10 @@ private:
 
     Engine& m_engine;
     std::shared_ptr<LifeToken> m_life = std::make_shared<LifeToken>();
-    std::deque<Slot> m_slots;  // a deque: slots keep their address while callbacks add more
-    std::vector<uint32_t> m_free;
-    std::vector<uint32_t> m_active;  // top-level slots in creation order
+    std::deque<Slot> m_slots;               // a deque: slots keep their address while callbacks add more
+    std::vector<uint32_t> m_free;           // free slots
+    std::vector<uint32_t> m_freeSequences;  // free slots with timeline storage
+    std::vector<uint32_t> m_active;         // top-level slots in creation order
     std::vector<uint32_t> m_toFree;
 };
 

@@ -14,6 +14,11 @@ namespace engine::detail {
 
 inline constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
 
+// Durations and times from game code: negative or NaN reads as 0, +infinity stays (never ends).
+inline double Seconds(float seconds) {
+    return seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
+}
+
 enum class SlotKind : uint8_t { Value, Delay, Sequence };
 enum class SlotState : uint8_t { Free, Live, Dead };
 

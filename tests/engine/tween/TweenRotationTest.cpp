@@ -48,6 +48,13 @@ TEST_F(TweenRotationTest, Beyond360RotorTurnsOnceAboutItsVerticalAxis) {
     EXPECT_LT(AngleBetween(part.localRotation(), QuatFromEuler({10, 0, 0})), 0.05f);
 }
 
+TEST_F(TweenRotationTest, Beyond360ReadsAnAngleAHairBelow360AsZero) {
+    part.SetLocalRotation(AboutX(-0.0005f));  // reads back as 359.9995
+    tweens().LocalRotate(part, {-360, 0, 0}, 3.0f, RotateMode::Beyond360).SetEase(Ease::Linear);
+    Step(45);
+    EXPECT_LT(AngleBetween(part.localRotation(), AboutX(-90)), 0.05f) << "one turn, not two";
+}
+
 TEST_F(TweenRotationTest, ShortestTakesTheShortWayAcrossTheWrap) {
     part.SetEulerAngles({0, 170, 0});
     const Quat target = QuatFromEuler({0, -170, 0});

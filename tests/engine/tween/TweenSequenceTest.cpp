@@ -124,17 +124,43 @@ TEST_F(TweenSequenceTest, LoopingSequenceRestartsItsChildrenFromTheirStartValues
     int ends = 0;
     tweens()
         .Sequence()
+        .AppendInterval(0.25f)
         .Append(Fade(1.0f, 0.5f).SetEase(Ease::Linear))
         .AppendCallback([&] { ++ends; })
         .SetLoops(2)
         .OnComplete([this] { ++completions; });
-    Step(45);  // 0.75 s: a quarter into the second loop
-    EXPECT_NEAR(alpha, 0.5f, 1e-4f);
+    Step(44);
+    EXPECT_NEAR(alpha, (44.0f / 60.0f - 0.25f) / 0.5f, 1e-4f);
+    EXPECT_EQ(ends, 0);
+    Step();  // 0.75 s: the first loop ends
     EXPECT_EQ(ends, 1);
+    Step(6);  // 0.85 s: the second loop's interval shows the fade's start value again
+    EXPECT_EQ(alpha, 0.0f);
+    Step(24);  // 1.25 s
+    EXPECT_NEAR(alpha, 0.5f, 1e-4f);
+    EXPECT_EQ(completions, 0);
     Step(15);
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(alpha, 1.0f);
+}
+
+TEST_F(TweenSequenceTest, NestedSequenceRunsOnItsParentsTimeline) {
+    std::vector<std::pair<std::string, int64_t>> calls;
+    auto inner = tweens().Sequence().Append(Fade(1.0f, 0.5f).SetEase(Ease::Linear)).AppendCallback([&] {
+        calls.emplace_back("inner end", frame());
+    });
+    tweens()
+        .Sequence()
+        .AppendInterval(0.25f)
+        .Append(inner)
+        .AppendCallback([&] { calls.emplace_back("outer end", frame()); })
+        .OnComplete([this] { ++completions; });
+    Step(30);  // 0.5 s: a quarter second into the inner sequence
+    EXPECT_NEAR(alpha, 0.5f, 1e-4f);
+    Step(30);
+    EXPECT_THAT(calls, ElementsAre(std::make_pair("inner end", 45), std::make_pair("outer end", 45)));
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(TweenSequenceTest, AppendedTweenBelongsToTheSequenceAndLateBuildingIsIgnored) {
