@@ -10,36 +10,36 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 float OutBounce(float t) {
-    constexpr float n = 7.5625f;
-    constexpr float d = 2.75f;
-    if (t < 1.0f / d) return n * t * t;
-    if (t < 2.0f / d) {
-        t -= 1.5f / d;
-        return n * t * t + 0.75f;
+    constexpr float kScale = 7.5625f;
+    constexpr float kSpan = 2.75f;
+    if (t < 1.0f / kSpan) return kScale * t * t;
+    if (t < 2.0f / kSpan) {
+        t -= 1.5f / kSpan;
+        return kScale * t * t + 0.75f;
     }
-    if (t < 2.5f / d) {
-        t -= 2.25f / d;
-        return n * t * t + 0.9375f;
+    if (t < 2.5f / kSpan) {
+        t -= 2.25f / kSpan;
+        return kScale * t * t + 0.9375f;
     }
-    t -= 2.625f / d;
-    return n * t * t + 0.984375f;
+    t -= 2.625f / kSpan;
+    return kScale * t * t + 0.984375f;
 }
 
 float OutElastic(float t) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
-    constexpr float period = 2.0f * kPi / 3.0f;
-    return std::pow(2.0f, -10.0f * t) * std::sin((10.0f * t - 0.75f) * period) + 1.0f;
+    constexpr float kPeriod = 2.0f * kPi / 3.0f;
+    return std::pow(2.0f, -10.0f * t) * std::sin((10.0f * t - 0.75f) * kPeriod) + 1.0f;
 }
 
 float InOutBack(float t) {
-    constexpr float c = kBackOvershoot * 1.525f;
+    constexpr float kOvershoot = kBackOvershoot * 1.525f;
     if (t < 0.5f) {
         const float u = 2.0f * t;
-        return u * u * ((c + 1.0f) * u - c) / 2.0f;
+        return u * u * ((kOvershoot + 1.0f) * u - kOvershoot) / 2.0f;
     }
     const float u = 2.0f * t - 2.0f;
-    return (u * u * ((c + 1.0f) * u + c) + 2.0f) / 2.0f;
+    return (u * u * ((kOvershoot + 1.0f) * u + kOvershoot) + 2.0f) / 2.0f;
 }
 
 float Cube(float x) {
@@ -50,7 +50,6 @@ float Cube(float x) {
 
 float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
-    constexpr float back = kBackOvershoot;
     switch (ease) {
         case Ease::Linear:
             return t;
@@ -73,9 +72,9 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutCubic:
             return t < 0.5f ? 4.0f * Cube(t) : 1.0f - Cube(2.0f - 2.0f * t) / 2.0f;
         case Ease::InBack:
-            return (back + 1.0f) * Cube(t) - back * t * t;
+            return (kBackOvershoot + 1.0f) * Cube(t) - kBackOvershoot * t * t;
         case Ease::OutBack:
-            return 1.0f + (back + 1.0f) * Cube(t - 1.0f) + back * (t - 1.0f) * (t - 1.0f);
+            return 1.0f + (kBackOvershoot + 1.0f) * Cube(t - 1.0f) + kBackOvershoot * (t - 1.0f) * (t - 1.0f);
         case Ease::InOutBack:
             return InOutBack(t);
         case Ease::InExpo:

@@ -41,22 +41,24 @@ public:
     // The ease of a value tween (kDefaultEase, OutQuad, when never set). Delayed calls and
     // sequences run linearly and ignore it.
     TweenHandle SetEase(Ease ease) const;
-    // How many times it plays (-1: endless); each loop restarts from the start value. Ignored by
-    // delayed calls; an endless tween inside a sequence plays once.
+    // How many times it plays (-1 or any negative: endless; 0 and 1: once); each loop restarts from
+    // the start value. Ignored by delayed calls; an endless tween inside a sequence plays once.
     TweenHandle SetLoops(int loops) const;
     // A value tween's end becomes start + the given value (start read when it begins).
     TweenHandle SetRelative(bool relative = true) const;
     // Advances by unscaled time: it goes on at time scale 0. Ignored inside a sequence, which
     // decides for its children.
     TweenHandle SetIgnoreTimeScale(bool ignore = true) const;
-    // Ties it to an object: once that object is destroyed the tween stops without touching
-    // anything and without completing. Transform tweens are tied to their transform already; tie a
-    // getter/setter tween or a callback to every scene object it reaches.
+    // Ties it to an object (one link; a later call replaces it): once that object is destroyed the
+    // tween stops without touching anything and without completing. Transform tweens are tied to
+    // their transform already, besides this link. Tie a getter/setter tween, a delayed call or a
+    // sequence to the scene object its functions reach.
     TweenHandle SetLink(const Object& target) const;
     TweenHandle SetLink(const Transform& target) const;
-    // Runs once when it reaches its end (after the action, for a delayed call), or when it is
-    // killed with completion. The handle already reads inactive inside it, so the callback may store
-    // a new tween in the same handle variable. It must not reach a destroyed object: link the tween.
+    // Runs once when it reaches its end (after the action, for a delayed call; once per loop of its
+    // sequence, for a child), or when it is killed with completion. The handle already reads
+    // inactive inside it, so the callback may store a new tween in the same handle variable. It must
+    // not reach a destroyed object: link the tween.
     TweenHandle OnComplete(std::function<void()> callback) const;
 
     friend bool operator==(const TweenHandle&, const TweenHandle&) = default;

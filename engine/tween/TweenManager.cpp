@@ -187,10 +187,6 @@ TweenManager::Slot* TweenManager::LiveSlot(const TweenHandle& handle) {
     return LinksAlive(slot) ? &slot : nullptr;
 }
 
-bool TweenManager::IsActive(const TweenHandle& handle) {
-    return LiveSlot(handle) != nullptr;
-}
-
 void TweenManager::Kill(const TweenHandle& handle, bool complete) {
     Slot* slot = LiveSlot(handle);
     if (!slot) return;

@@ -54,8 +54,8 @@ public:
     TweenHandle To(std::type_identity_t<std::function<T()>> getter,
                    std::type_identity_t<std::function<void(const T&)>> setter, const T& end, float duration);
 
-    // Transform tweens, each linked to its transform. Move and the single-axis moves keep the other
-    // coordinates as they are at every step, so other code may move them meanwhile.
+    // Transform tweens, each linked to its transform. The single-axis moves write only their
+    // coordinate at every step, so other code may move the other two meanwhile.
     TweenHandle Move(Transform& target, const Vec3& position, float duration);
     TweenHandle LocalMove(Transform& target, const Vec3& localPosition, float duration);
     TweenHandle MoveY(Transform& target, float y, float duration);
@@ -94,7 +94,6 @@ private:
     bool Halted(uint32_t root) const { return m_slots[root].state != detail::SlotState::Live; }
 
     // Handle operations.
-    bool IsActive(const TweenHandle& handle);
     void Kill(const TweenHandle& handle, bool complete);
     void AddToSequence(const TweenHandle& sequence, double at, const TweenHandle& child, bool append);
     void AddCallback(const TweenHandle& sequence, double at, std::function<void()> callback, bool append);

@@ -134,6 +134,7 @@ TEST_F(TweenKillTest, OldHandleStaysInactiveWhenItsStorageIsReused) {
     Step(2);
     ASSERT_FALSE(first.IsActive());
     std::vector<TweenHandle> later;
+    later.reserve(8);
     for (int i = 0; i < 8; ++i) later.push_back(Fade(1.0f, 1.0f));
     EXPECT_FALSE(first.IsActive());
     first.Kill(true);
