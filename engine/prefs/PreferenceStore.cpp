@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -34,8 +35,18 @@ bool IsDamage(int result, bool fileExisted) {
            result == SQLITE_IOERR_SHORT_READ;
 }
 
+// Log lines stay single lines whatever SQLite reports.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
 std::string Describe(int result, const SqliteDatabase& database) {
-    return database.ErrorMessage() + " (" + sqlite3_errstr(result) + ")";
+    const std::string message = database.ErrorMessage();
+    const std::string meaning = sqlite3_errstr(result);
+    return OneLine(message == meaning ? message : message + " (" + meaning + ")");
 }
 
 std::string UriOf(const std::filesystem::path& file) {
@@ -195,18 +206,20 @@ void PreferenceStore::Open() {
         return;
     }
     if (::access(m_folder.c_str(), W_OK) != 0) {
-        OpenReadOnlyFolder();
+        const std::string values = LoadReadOnlyCopy();
+        RunInMemory("the data folder " + m_folder.string() + " is read-only" + values);
         return;
     }
     OpenOutcome outcome = OpenDatabase();
     if (outcome.status == OpenStatus::Damaged) {
         const std::optional<std::filesystem::path> aside = MoveAside();
         if (!aside) {
-            RunInMemory(m_file.string() + " is damaged (" + outcome.reason + ") and cannot be moved aside");
+            RunInMemory(m_file.string() + " is damaged or unreadable (" + outcome.reason +
+                        ") and cannot be moved aside");
             return;
         }
-        Log::Warn("preferences: {} is damaged ({}); moved it to {} and starting on defaults", m_file.string(),
-                  outcome.reason, aside->string());
+        Log::Warn("preferences: {} is damaged or unreadable ({}); moved it to {} and starting on defaults",
+                  m_file.string(), outcome.reason, aside->string());
         outcome = OpenDatabase();
     }
     switch (outcome.status) {
@@ -221,28 +234,26 @@ void PreferenceStore::Open() {
                 "this run starts on defaults and saves when the file is free",
                 m_file.string(), outcome.reason);
             break;
-        default:
-            RunInMemory("cannot use " + m_file.string() + " (" + outcome.reason + ")");
+        default: {
+            const std::string values = LoadReadOnlyCopy();
+            RunInMemory("cannot write " + m_file.string() + " (" + outcome.reason + ")" + values);
             break;
+        }
     }
 }
 
-void PreferenceStore::OpenReadOnlyFolder() {
-    std::string detail;
+std::string PreferenceStore::LoadReadOnlyCopy() {
     std::error_code error;
-    if (std::filesystem::exists(m_file, error)) {
-        SqliteDatabase database(UriOf(m_file), kReadOnlyFlags, m_options.vfsName);
-        std::string check;
-        int result = database.openResult();
-        if (result == SQLITE_OK) result = database.QueryText("PRAGMA quick_check", check);
-        OpenOutcome outcome;
-        if (result != SQLITE_OK || check != "ok") {
-            detail = "; the stored values could not be read";
-        } else if (outcome = LoadRows(database, true); outcome.status != OpenStatus::Ready) {
-            detail = "; the stored values could not be read (" + outcome.reason + ")";
-        }
-    }
-    RunInMemory("the data folder " + m_folder.string() + " is read-only" + detail);
+    if (!std::filesystem::exists(m_file, error)) return {};
+    SqliteDatabase database(UriOf(m_file), kReadOnlyFlags, m_options.vfsName);
+    std::string check;
+    int result = database.openResult();
+    if (result == SQLITE_OK) result = database.QueryText("PRAGMA quick_check", check);
+    if (result != SQLITE_OK || check != "ok") return "; the stored values could not be read either";
+    const OpenOutcome loaded = LoadRows(database, true);
+    if (loaded.status != OpenStatus::Ready)
+        return "; the stored values could not be read either (" + loaded.reason + ")";
+    return "; the game runs on the stored values";
 }
 
 PreferenceStore::OpenOutcome PreferenceStore::OpenDatabase() {
@@ -276,7 +287,7 @@ PreferenceStore::OpenOutcome PreferenceStore::PrepareDatabase(SqliteDatabase& da
     if (const int result = database.QueryText("PRAGMA quick_check", text); result != SQLITE_OK) {
         return failure(result);
     }
-    if (text != "ok") return {OpenStatus::Damaged, "integrity check: " + text};
+    if (text != "ok") return {OpenStatus::Damaged, "integrity check: " + OneLine(text)};
     // Read before anything writes, so a folder that turns out unwritable still has the values.
     if (OpenOutcome loaded = LoadRows(database, fileExisted); loaded.status != OpenStatus::Ready)
         return loaded;

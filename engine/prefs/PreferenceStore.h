@@ -85,7 +85,7 @@ private:
     };
 
     void Open();
-    void OpenReadOnlyFolder();
+    std::string LoadReadOnlyCopy();
     OpenOutcome OpenDatabase();
     OpenOutcome PrepareDatabase(SqliteDatabase& database, bool fileExisted);
     OpenOutcome LoadRows(SqliteDatabase& database, bool fileExisted);
