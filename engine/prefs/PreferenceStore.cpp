@@ -49,7 +49,30 @@ std::string Describe(int result, const SqliteDatabase& database) {
     return OneLine(message == meaning ? message : message + " (" + meaning + ")");
 }
 
-std::string UriOf(const std::filesystem::path& file) {
+// One bound statement run to its end; SQLITE_OK when it wrote.
+int StepOnce(SqliteStatement& statement) {
+    const int step = statement.Step();
+    statement.Reset();
+    return step == SQLITE_DONE ? SQLITE_OK : step;
+}
+
+int WriteValue(SqliteStatement& upsert, const std::string& key,
+               const std::variant<int32_t, std::string>& value) {
+    upsert.BindText(1, key);
+    if (const int32_t* number = std::get_if<int32_t>(&value)) {
+        upsert.BindInt(2, *number);
+    } else {
+        upsert.BindText(2, std::get<std::string>(value));
+    }
+    return StepOnce(upsert);
+}
+
+int WriteDeletion(SqliteStatement& remove, const std::string& key) {
+    remove.BindText(1, key);
+    return StepOnce(remove);
+}
+
+std::string UriOf(const std::filesystem::path& file, std::string_view query) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string uri = "file:";
     for (unsigned char c : file.string()) {
@@ -61,8 +84,8 @@ std::string UriOf(const std::filesystem::path& file) {
             uri += kHex[c & 0xf];
         }
     }
-    // The folder cannot take a -shm or -wal file; immutable reads the file as it stands.
-    return uri + "?immutable=1";
+    uri += query;
+    return uri;
 }
 
 std::string TimeStamp() {
@@ -160,23 +183,14 @@ bool PreferenceStore::Save() {
 
 bool PreferenceStore::WritePending() {
     SqliteDatabase& database = *m_database;
-    int result = database.Execute("BEGIN IMMEDIATE");
     SqliteStatement upsert(database.handle(),
                            "INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)");
     SqliteStatement remove(database.handle(), "DELETE FROM preferences WHERE key = ?1");
-    if (result == SQLITE_OK)
-        result = upsert.prepareResult() != SQLITE_OK ? upsert.prepareResult() : remove.prepareResult();
+    int result = upsert.prepareResult() != SQLITE_OK ? upsert.prepareResult() : remove.prepareResult();
+    if (result == SQLITE_OK) result = database.Execute("BEGIN IMMEDIATE");
     for (auto entry = m_pending.begin(); result == SQLITE_OK && entry != m_pending.end(); ++entry) {
-        SqliteStatement& statement = entry->second ? upsert : remove;
-        statement.BindText(1, entry->first);
-        if (const auto* number = entry->second ? std::get_if<int32_t>(&*entry->second) : nullptr) {
-            statement.BindInt(2, *number);
-        } else if (const auto* text = entry->second ? std::get_if<std::string>(&*entry->second) : nullptr) {
-            statement.BindText(2, *text);
-        }
-        const int step = statement.Step();
-        result = step == SQLITE_DONE ? SQLITE_OK : step;
-        statement.Reset();
+        result = entry->second ? WriteValue(upsert, entry->first, *entry->second)
+                               : WriteDeletion(remove, entry->first);
     }
     if (result == SQLITE_OK) result = database.Execute("COMMIT");
     if (result == SQLITE_OK) return true;
@@ -245,15 +259,18 @@ void PreferenceStore::Open() {
 std::string PreferenceStore::LoadReadOnlyCopy() {
     std::error_code error;
     if (!std::filesystem::exists(m_file, error)) return {};
-    SqliteDatabase database(UriOf(m_file), kReadOnlyFlags, m_options.vfsName);
-    std::string check;
-    int result = database.openResult();
-    if (result == SQLITE_OK) result = database.QueryText("PRAGMA quick_check", check);
-    if (result != SQLITE_OK || check != "ok") return "; the stored values could not be read either";
-    const OpenOutcome loaded = LoadRows(database, true);
-    if (loaded.status != OpenStatus::Ready)
-        return "; the stored values could not be read either (" + loaded.reason + ")";
-    return "; the game runs on the stored values";
+    // Read-only first, which also reads a write-ahead log left beside the file; immutable when the
+    // folder cannot even take the shared-memory file that needs.
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        SqliteDatabase database(UriOf(m_file, query), kReadOnlyFlags, m_options.vfsName);
+        std::string check;
+        int result = database.openResult();
+        if (result == SQLITE_OK) result = database.QueryText("PRAGMA quick_check", check);
+        if (result != SQLITE_OK || check != "ok") continue;
+        if (LoadRows(database, true).status == OpenStatus::Ready)
+            return "; the game runs on the stored values";
+    }
+    return "; the stored values could not be read either";
 }
 
 PreferenceStore::OpenOutcome PreferenceStore::OpenDatabase() {

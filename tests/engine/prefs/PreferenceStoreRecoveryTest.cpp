@@ -251,16 +251,43 @@ TEST_F(PreferenceStoreRecoveryTest, DataFolderThatCannotBeCreatedRunsInMemory) {
     EXPECT_FALSE(store.Save());
 }
 
-TEST_F(PreferenceStoreRecoveryTest, ReadOnlyDataFolderRunsOnStoredValues) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    WriteGoodStore();
-    fs::permissions(m_folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+// Opens the store in a folder the process may read but not write; 0 when it ran on the stored
+// values with one log line, else which expectation failed.
+int OpenReadOnlyFolder(const fs::path& folder) {
     engine::LogCapture log;
-    PreferenceStore store(m_folder.path());
-    fs::permissions(m_folder.path(), fs::perms::owner_all);
-    EXPECT_EQ(log.Count("read-only"), 1u) << log.Joined();
-    EXPECT_EQ(store.GetInt("Level", -1), 7);
-    EXPECT_FALSE(store.Save());
+    PreferenceStore store(folder);
+    if (log.Count("read-only") != 1 || log.lines().size() != 1) return 10;
+    if (store.persistent()) return 11;
+    if (store.GetInt("Level", -1) != 7) return 12;
+    store.SetInt("Level", 8);
+    if (store.GetInt("Level", -1) != 8 || store.Save()) return 13;
+    return 0;
+}
+
+TEST_F(PreferenceStoreRecoveryTest, ReadOnlyDataFolderRunsOnStoredValues) {
+    WriteGoodStore();
+    const fs::path folder = m_folder.path();
+    if (geteuid() != 0) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        const int result = OpenReadOnlyFolder(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(result, 0);
+        return;
+    }
+    // Permissions do not bind the superuser: an unprivileged child opens the folder instead.
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    testprefs::ChildProcess child([folder](const testprefs::ChildProcess::Channel&) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 20;
+        return OpenReadOnlyFolder(folder);
+    });
+    EXPECT_EQ(child.Wait(), 0);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(DamagedCopies().empty());
+    EXPECT_EQ(PreferenceStore(folder).GetInt("Level", -1), 7);
 }
 
 // A real process ends by SIGKILL at a chosen point; the next store sees what the last Save left.
