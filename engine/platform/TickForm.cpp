@@ -64,7 +64,7 @@ bool IsValidDateTime(const DateTime& d) {
 
 std::optional<int64_t> TicksFromDateTime(const DateTime& d) {
     if (!IsValidDateTime(d)) return std::nullopt;
-    const int64_t seconds = int64_t{d.hour} * 3'600 + d.minute * 60 + d.second;
+    const int64_t seconds = int64_t{d.hour} * 3'600 + int64_t{d.minute} * 60 + d.second;
     return DaysFromCivil(d.year, d.month, d.day) * kTicksPerDay + seconds * kTicksPerSecond +
            d.subsecondTicks;
 }
