@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "engine/core/Log.h"
 #include "tests/sdk/attribution/AttributionTestSupport.h"
@@ -20,7 +19,7 @@ namespace {
 using Row = std::vector<std::string>;
 
 bool IsHex(const std::string& text, size_t length) {
-    return std::regex_match(text, std::regex("[0-9a-f]{" + std::to_string(length) + "}"));
+    return text.size() == length && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 class LocalAttributionTest : public AttributionFixture {};
