@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Engine.h"
 
@@ -23,8 +24,25 @@ bool Input::anyKeyDown() const {
                        [&](const Edges& e) { return IsThisFrame(e.downFrame); });
 }
 
+bool Input::IsListed(const Finger& finger) const {
+    return finger.endedFrame < 0 || finger.endedFrame >= currentFrame();
+}
+
+int Input::touchCount() const {
+    return static_cast<int>(
+        std::count_if(m_touches.begin(), m_touches.end(), [&](const Finger& f) { return IsListed(f); }));
+}
+
 Touch Input::GetTouch(int index) const {
-    const Finger& finger = m_touches.at(static_cast<size_t>(index));
+    const Finger* found = nullptr;
+    for (const Finger& finger : m_touches) {
+        if (IsListed(finger) && index-- == 0) {
+            found = &finger;
+            break;
+        }
+    }
+    if (!found) throw std::out_of_range("Input::GetTouch: no touch at that index");
+    const Finger& finger = *found;
     Touch touch;
     touch.fingerId = finger.fingerId;
     touch.position = finger.position;
@@ -136,10 +154,10 @@ void Input::ReleaseAll() {
 void Input::OnEndOfFrame() {
     m_pointerPositionAtFrameEnd = m_pointerPosition;
     const int64_t frame = currentFrame();
-    // A finger that ended is reported in its frame, then forgotten.
+    // A finger that ended is listed up to the end of its frame, then forgotten.
     m_touches.erase(
         std::remove_if(m_touches.begin(), m_touches.end(),
-                       [&](const Finger& f) { return f.endedFrame >= 0 && f.endedFrame <= frame; }),
+                       [&](const Finger& f) { return f.endedFrame >= 0 && f.endedFrame < frame; }),
         m_touches.end());
     for (Finger& finger : m_touches) finger.positionAtFrameEnd = finger.position;
 }

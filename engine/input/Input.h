@@ -45,8 +45,10 @@ public:
     Vec2 pressPosition(PointerButton button) const { return ButtonState(button).pressPosition; }
     Vec2 releasePosition(PointerButton button) const { return ButtonState(button).releasePosition; }
 
-    int touchCount() const { return static_cast<int>(m_touches.size()); }
-    // The touch at index 0..touchCount()-1, in the order the fingers went down.
+    // Fingers down, and fingers that lifted in this frame (phase Ended).
+    int touchCount() const;
+    // The touch at index 0..touchCount()-1, in the order the fingers went down; throws
+    // std::out_of_range for another index.
     Touch GetTouch(int index) const;
 
     bool GetKey(KeyCode key) const { return KeyStateOf(key).held; }
@@ -105,6 +107,7 @@ private:
     const Button& ButtonState(PointerButton button) const { return m_buttons[static_cast<size_t>(button)]; }
     const Edges& KeyStateOf(KeyCode key) const;
     Finger* FindFinger(int fingerId);
+    bool IsListed(const Finger& finger) const;
 
     Engine& m_engine;
     Vec2 m_pointerPosition{0.0f};

@@ -36,6 +36,15 @@ Canvas::Canvas() : m_creationIndex(s_nextCreationIndex++) {}
 
 void Canvas::SetRenderMode(RenderMode mode) {
     m_renderMode = mode;
+    if (mode == RenderMode::WorldSpace && m_ownPlacement) {
+        RectTransform& rect = EnsureRectTransform(gameObject());
+        rect.SetPivot(m_ownPlacement->pivot);
+        rect.SetSizeDelta(m_ownPlacement->sizeDelta);
+        transform().SetLocalPosition(m_ownPlacement->localPosition);
+        transform().SetLocalRotation(m_ownPlacement->localRotation);
+        transform().SetLocalScale(m_ownPlacement->localScale);
+        m_ownPlacement.reset();
+    }
     UpdatePlacement();
 }
 
@@ -136,9 +145,13 @@ void Canvas::UpdatePlacement() {
 
 void Canvas::PlaceRoot(const Vec3& position, const Quat& rotation, float worldScale, Vec2 size) {
     RectTransform& rect = EnsureRectTransform(gameObject());
+    Transform& t = transform();
+    if (!m_ownPlacement) {
+        m_ownPlacement = OwnPlacement{rect.sizeDelta(), rect.pivot(), t.localPosition(), t.localRotation(),
+                                      t.localScale()};
+    }
     rect.SetPivot(Vec2(0.5f));
     rect.SetSizeDelta(size);
-    Transform& t = transform();
     if (!NearlyEqual(t.position(), position)) t.SetPosition(position);
     if (std::abs(glm::dot(t.rotation(), rotation)) < 1.0f - 1e-7f) t.SetRotation(rotation);
     const Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1.0f);

@@ -28,8 +28,10 @@ enum class CanvasScaleMode : uint8_t {
 
 // The root of a UI tree. In the screen modes it drives its own RectTransform to cover the screen in
 // reference units (1080 x 1920 by default, scaled by scaleFactor()) and places itself: at the screen
-// in pixels for an overlay, or on the camera's plane for camera mode. A world-space canvas is placed
-// by its transform and sized by its RectTransform.
+// in pixels for an overlay (so an element's world x and y are its screen pixel), or on the camera's
+// plane for camera mode. A world-space canvas is placed by its transform and sized by its
+// RectTransform; switching a canvas to world space gives back the placement it had before a screen
+// mode drove it.
 //
 // Drawing and hit order: overlays over camera and world canvases; within those two tiers by
 // sortingOrder, then by creation (a later canvas over an earlier one); within a canvas, later
@@ -93,6 +95,15 @@ protected:
     void OnDisable() override;
 
 private:
+    // The placement the canvas had before a screen mode drove it, given back for world space.
+    struct OwnPlacement {
+        Vec2 sizeDelta;
+        Vec2 pivot;
+        Vec3 localPosition;
+        Quat localRotation;
+        Vec3 localScale;
+    };
+
     void PlaceRoot(const Vec3& position, const Quat& rotation, float worldScale, Vec2 size);
 
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
@@ -104,6 +115,7 @@ private:
     CanvasScaleMode m_scaleMode = CanvasScaleMode::Expand;
     float m_match = 0.5f;
     uint64_t m_creationIndex;
+    std::optional<OwnPlacement> m_ownPlacement;
 };
 
 // The point of an element's plane under a screen point, in the element's local space: through the

@@ -41,7 +41,7 @@ public:
             while (wordEnd < text.size() && text[wordEnd] != U'\n' && !IsSpace(text[wordEnd])) ++wordEnd;
             AddWord(text, i, wordEnd);
             i = wordEnd;
-            while (i < text.size() && IsSpace(text[i])) Place(i, text[i]), ++i;
+            for (; i < text.size() && IsSpace(text[i]); ++i) Place(i, text[i]);
         }
     }
 
