@@ -1,0 +1,215 @@
+#include "engine/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    SetController(std::move(controller));
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    m_controller = std::move(controller);
+    m_layers.clear();
+    m_values.clear();
+    if (!m_controller) return;
+    for (size_t i = 0; i < m_controller->layerCount(); ++i) {
+        m_layers.push_back({m_controller->layer(i).defaultState(), 0.0f});
+    }
+    for (const AnimatorParameter& parameter : m_controller->parameters())
+        m_values.push_back(parameter.defaultValue);
+}
+
+void Animator::OnEnable() {
+    engine().Get<AnimationSystem>().Add(*this);
+}
+
+void Animator::OnDisable() {
+    engine().Get<AnimationSystem>().Remove(*this);
+}
+
+std::string_view Animator::OwnerName() const {
+    return gameObject().name();
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    PlayHash(AnimatorHash(stateName), layer, normalizedTime, fmt::format("\"{}\"", stateName));
+}
+
+void Animator::Play(int32_t stateHash, int layer, float normalizedTime) {
+    PlayHash(stateHash, layer, normalizedTime, fmt::format("with hash {}", stateHash));
+}
+
+void Animator::PlayHash(int32_t stateHash, int layer, float normalizedTime, std::string_view label) {
+    if (!m_controller) {
+        Log::Warn("Animator on \"{}\": no controller to play state {}", OwnerName(), label);
+        return;
+    }
+    if (layer >= layerCount() || layer < -1) {
+        Log::Warn("Animator on \"{}\": no layer {} in controller \"{}\" to play state {}", OwnerName(), layer,
+                  m_controller->name(), label);
+        return;
+    }
+    const int first = layer < 0 ? 0 : layer;
+    const int last = layer < 0 ? layerCount() - 1 : layer;
+    for (int i = first; i <= last; ++i) {
+        const int state = m_controller->layer(static_cast<size_t>(i)).FindState(stateHash);
+        if (state >= 0) {
+            PlayResolved(i, state, normalizedTime);
+            return;
+        }
+    }
+    Log::Warn("Animator on \"{}\": no state {} in controller \"{}\"", OwnerName(), label,
+              m_controller->name());
+}
+
+void Animator::PlayResolved(int layer, int state, float normalizedTime) {
+    LayerPlayback& playback = m_layers[static_cast<size_t>(layer)];
+    const AnimatorState& info =
+        m_controller->layer(static_cast<size_t>(layer)).states()[static_cast<size_t>(state)];
+    if (normalizedTime == kNoRestart) {
+        const bool finished = !info.loop && playback.normalizedTime >= 1.0f;
+        if (playback.state == state && !finished) return;
+        normalizedTime = 0.0f;
+    }
+    if (!(normalizedTime > 0.0f)) normalizedTime = 0.0f;  // negative or NaN
+    if (!info.loop) normalizedTime = std::min(normalizedTime, 1.0f);
+    if (!std::isfinite(normalizedTime)) normalizedTime = 0.0f;
+    playback.state = state;
+    playback.normalizedTime = normalizedTime;
+}
+
+int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type, bool logMissing) const {
+    const char* kind = type == AnimatorParameterType::Trigger ? "trigger" : "bool";
+    if (!m_controller) {
+        if (logMissing) Log::Warn("Animator on \"{}\": no controller for {} \"{}\"", OwnerName(), kind, name);
+        return -1;
+    }
+    const int index = m_controller->FindParameter(name);
+    if (index < 0 || m_controller->parameters()[static_cast<size_t>(index)].type != type) {
+        if (logMissing) {
+            Log::Warn("Animator on \"{}\": no {} \"{}\" in controller \"{}\"", OwnerName(), kind, name,
+                      m_controller->name());
+        }
+        return -1;
+    }
+    return index;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    const int index = ParameterIndex(name, AnimatorParameterType::Trigger, true);
+    if (index >= 0) m_values[static_cast<size_t>(index)] = true;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    const int index = ParameterIndex(name, AnimatorParameterType::Trigger, true);
+    if (index >= 0) m_values[static_cast<size_t>(index)] = false;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+    const int index = ParameterIndex(name, AnimatorParameterType::Trigger, false);
+    return index >= 0 && m_values[static_cast<size_t>(index)];
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    const int index = ParameterIndex(name, AnimatorParameterType::Bool, true);
+    if (index >= 0) m_values[static_cast<size_t>(index)] = value;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    const int index = ParameterIndex(name, AnimatorParameterType::Bool, false);
+    return index >= 0 && m_values[static_cast<size_t>(index)];
+}
+
+AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return {};
+    const LayerPlayback& playback = m_layers[static_cast<size_t>(layer)];
+    const AnimatorLayer& description = m_controller->layer(static_cast<size_t>(layer));
+    if (description.states().empty()) return {};
+    const AnimatorState& state = description.states()[static_cast<size_t>(playback.state)];
+    AnimatorStateInfo info;
+    info.fullPathHash = state.fullPathHash;
+    info.shortNameHash = state.shortNameHash;
+    info.normalizedTime = playback.normalizedTime;
+    info.length = state.length;
+    info.loop = state.loop;
+    info.name = state.name;
+    info.fullPath = state.fullPath;
+    return info;
+}
+
+bool Animator::HasState(int layer, int32_t stateHash) const {
+    if (layer < 0 || layer >= layerCount()) return false;
+    return m_controller->layer(static_cast<size_t>(layer)).FindState(stateHash) >= 0;
+}
+
+int Animator::GetLayerIndex(std::string_view name) const {
+    return m_controller ? m_controller->FindLayer(name) : -1;
+}
+
+void Animator::Advance(float deltaSeconds) {
+    if (!m_controller || deltaSeconds <= 0.0f || !(m_speed > 0.0f)) return;
+    for (size_t i = 0; i < m_layers.size(); ++i) AdvanceLayer(i, deltaSeconds * m_speed);
+}
+
+void Animator::AdvanceLayer(size_t layerIndex, float deltaSeconds) {
+    const AnimatorLayer& layer = m_controller->layer(layerIndex);
+    if (layer.states().empty()) return;
+    LayerPlayback& playback = m_layers[layerIndex];
+    const AnimatorState& state = layer.states()[static_cast<size_t>(playback.state)];
+    const float before = playback.normalizedTime;
+    float after = std::max(0.0f, before + deltaSeconds / state.length);
+    if (!state.loop) after = std::min(after, 1.0f);
+    playback.normalizedTime = after;
+
+    // Transitions from any state are checked before those of the current state, each in the order added.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const AnimatorTransition& transition : layer.transitions()) {
+            const bool fromAny = transition.from == AnimatorTransition::kAnyState;
+            if (pass == 0 ? !fromAny : transition.from != playback.state) continue;
+            if (fromAny && transition.to == playback.state && !transition.canTransitionToSelf) continue;
+            if (!TransitionReady(transition, state, before, after)) continue;
+            TakeTransition(layerIndex, transition);
+            return;
+        }
+    }
+}
+
+bool Animator::TransitionReady(const AnimatorTransition& transition, const AnimatorState& state, float before,
+                               float after) const {
+    for (const AnimatorCondition& condition : transition.conditions) {
+        if (m_values[static_cast<size_t>(condition.parameter)] != condition.value) return false;
+    }
+    const bool waitsForExit = transition.hasExitTime || transition.conditions.empty();
+    if (!waitsForExit) return true;
+    // A hair of slack, so a state of whole frames reaches its end on its last frame despite float sums.
+    const float exitTime = (transition.hasExitTime ? transition.exitTime : 1.0f) - 1e-5f;
+    if (state.loop && exitTime < 1.0f) {
+        // Every loop reaches the exit fraction once; a step across a loop's end passed it too.
+        return after - std::floor(after) >= exitTime || std::floor(after) > std::floor(before);
+    }
+    return after >= exitTime;
+}
+
+void Animator::TakeTransition(size_t layerIndex, const AnimatorTransition& transition) {
+    LayerPlayback& playback = m_layers[layerIndex];
+    for (const AnimatorCondition& condition : transition.conditions) {
+        if (m_controller->parameters()[static_cast<size_t>(condition.parameter)].type ==
+            AnimatorParameterType::Trigger) {
+            m_values[static_cast<size_t>(condition.parameter)] = false;
+        }
+    }
+    const AnimatorState& target =
+        m_controller->layer(layerIndex).states()[static_cast<size_t>(transition.to)];
+    playback.state = transition.to;
+    playback.normalizedTime = target.loop ? transition.offset : std::min(transition.offset, 1.0f);
+}
+
+}  // namespace engine
