@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
@@ -14,6 +15,11 @@ namespace {
 uint64_t s_nextCreationIndex = 0;
 // Overlay rays start this far in front of the screen plane.
 constexpr float kOverlayRayStart = 100000.0f;
+
+Vec2 ScreenSizeOf(Engine& engine) {
+    const Screen& screen = engine.screen();
+    return {static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1))};
+}
 
 Ray OverlayRay(Vec2 screenPoint) {
     return Ray{Vec3(screenPoint, -kOverlayRayStart), Vec3(0.0f, 0.0f, 1.0f)};
@@ -48,8 +54,8 @@ void Canvas::SetRenderMode(RenderMode mode) {
     UpdatePlacement();
 }
 
-void Canvas::SetCameraView(std::optional<CameraView> view) {
-    m_cameraView = view;
+void Canvas::SetWorldCamera(Camera* camera) {
+    m_worldCamera = camera;
     UpdatePlacement();
 }
 
@@ -70,8 +76,7 @@ void Canvas::SetScaleMode(CanvasScaleMode mode, float matchWidthOrHeight) {
 }
 
 Vec2 Canvas::screenSize() const {
-    const Screen& screen = engine().screen();
-    return {static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1))};
+    return ScreenSizeOf(engine());
 }
 
 float Canvas::scaleFactor() const {
@@ -108,12 +113,14 @@ const Canvas& Canvas::sortingCanvas() const {
 bool Canvas::drawsAsOverlay() const {
     const Canvas& root = rootCanvas();
     return root.m_renderMode == RenderMode::ScreenSpaceOverlay ||
-           (root.m_renderMode == RenderMode::ScreenSpaceCamera && !root.m_cameraView);
+           (root.m_renderMode == RenderMode::ScreenSpaceCamera && !root.m_worldCamera);
 }
 
-std::optional<CameraView> Canvas::eventCamera() const {
-    if (drawsAsOverlay()) return std::nullopt;
-    return rootCanvas().m_cameraView;
+Camera* Canvas::eventCamera() const {
+    if (drawsAsOverlay()) return nullptr;
+    const Canvas& root = rootCanvas();
+    if (Camera* camera = root.m_worldCamera.get()) return camera;
+    return Camera::Main(engine());
 }
 
 void Canvas::Awake() {
@@ -138,7 +145,7 @@ void Canvas::UpdatePlacement() {
         PlaceRoot(Vec3(screenSize() * 0.5f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), scale, size);
         return;
     }
-    const CameraView& view = *m_cameraView;
+    const CameraView view = ViewOf(*m_worldCamera);
     const Vec3 position = view.position + view.rotation * Vec3(0.0f, 0.0f, m_planeDistance);
     PlaceRoot(position, view.rotation, ViewHeightAt(view, m_planeDistance) / size.y, size);
 }
@@ -161,14 +168,16 @@ void Canvas::PlaceRoot(const Vec3& position, const Quat& rotation, float worldSc
 
 std::optional<Ray> Canvas::ScreenPointToRay(Vec2 screenPoint) const {
     if (drawsAsOverlay()) return OverlayRay(screenPoint);
-    const std::optional<CameraView> camera = eventCamera();
+    const Camera* camera = eventCamera();
     if (!camera) return std::nullopt;
-    return engine::ScreenPointToRay(*camera, screenPoint, screenSize());
+    return engine::ScreenPointToRay(ViewOf(*camera), screenPoint, screenSize());
 }
 
 std::optional<Vec2> Canvas::WorldToScreenPoint(const Vec3& world) const {
-    if (!drawsAsOverlay() && !eventCamera()) return std::nullopt;
-    return engine::WorldToScreenPoint(eventCamera(), world, screenSize());
+    if (drawsAsOverlay()) return Vec2(world);
+    const Camera* camera = eventCamera();
+    if (!camera) return std::nullopt;
+    return engine::WorldToScreenPoint(ViewOf(*camera), world, screenSize());
 }
 
 std::optional<Vec2> Canvas::ScreenPointOf(const RectTransform& element) const {
@@ -182,17 +191,15 @@ std::optional<Vec2> Canvas::ScreenPointToLocalPoint(const RectTransform& element
 }
 
 std::optional<Vec2> ScreenPointToLocalPointInRectangle(const RectTransform& element, Vec2 screenPoint,
-                                                       const std::optional<CameraView>& camera) {
+                                                       const Camera* camera) {
     if (!camera) return LocalPointOnPlane(element, OverlayRay(screenPoint));
-    const Screen& screen = element.engine().screen();
-    const Vec2 size(static_cast<float>(screen.width), static_cast<float>(screen.height));
-    return LocalPointOnPlane(element, ScreenPointToRay(*camera, screenPoint, size));
+    return LocalPointOnPlane(element,
+                             ScreenPointToRay(ViewOf(*camera), screenPoint, ScreenSizeOf(element.engine())));
 }
 
-std::optional<Vec2> WorldToScreenPoint(const std::optional<CameraView>& camera, const Vec3& world,
-                                       Vec2 screenSize) {
+std::optional<Vec2> WorldToScreenPoint(const Camera* camera, const Vec3& world) {
     if (!camera) return Vec2(world);
-    return WorldToScreenPoint(*camera, world, screenSize);
+    return WorldToScreenPoint(ViewOf(*camera), world, ScreenSizeOf(camera->engine()));
 }
 
 }  // namespace engine

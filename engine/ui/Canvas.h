@@ -5,10 +5,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/UICamera.h"
 
 namespace engine {
 
+class Camera;
 class RectTransform;
 
 enum class RenderMode : uint8_t {
@@ -46,10 +48,11 @@ public:
 
     RenderMode renderMode() const { return m_renderMode; }
     void SetRenderMode(RenderMode mode);
-    // The camera of camera mode and the event camera of world space. Without one, a camera-mode
-    // canvas behaves as an overlay, and a world-space canvas is not hit by the pointer.
-    const std::optional<CameraView>& cameraView() const { return m_cameraView; }
-    void SetCameraView(std::optional<CameraView> view);
+    // The camera of camera mode and the event camera of world space. Without one (or once it is
+    // destroyed) a camera-mode canvas behaves as an overlay and a world-space canvas takes the main
+    // camera.
+    Camera* worldCamera() const { return m_worldCamera.get(); }
+    void SetWorldCamera(Camera* camera);
     float planeDistance() const { return m_planeDistance; }
     void SetPlaneDistance(float distance);
     int sortingOrder() const { return m_sortingOrder; }
@@ -79,8 +82,9 @@ public:
     // Places and sizes a root canvas of the screen modes; does nothing for the others.
     void UpdatePlacement();
 
-    // The camera events on this canvas map through; none for overlays.
-    std::optional<CameraView> eventCamera() const;
+    // The camera events on this canvas map through; null for overlays (and for a world-space canvas
+    // when there is no camera at all).
+    Camera* eventCamera() const;
     // The ray through a screen point for this canvas, or nothing (world space without a camera).
     std::optional<Ray> ScreenPointToRay(Vec2 screenPoint) const;
     std::optional<Vec2> WorldToScreenPoint(const Vec3& world) const;
@@ -107,7 +111,7 @@ private:
     void PlaceRoot(const Vec3& position, const Quat& rotation, float worldScale, Vec2 size);
 
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
-    std::optional<CameraView> m_cameraView;
+    Ref<Camera> m_worldCamera;
     float m_planeDistance = 100.0f;
     int m_sortingOrder = 0;
     bool m_overrideSorting = false;
@@ -121,9 +125,9 @@ private:
 // The point of an element's plane under a screen point, in the element's local space: through the
 // camera when one is given, else as a screen overlay sees it. Nothing when the ray misses the plane.
 std::optional<Vec2> ScreenPointToLocalPointInRectangle(const RectTransform& element, Vec2 screenPoint,
-                                                       const std::optional<CameraView>& camera);
-// The screen point of a world point, through the camera when one is given, else as an overlay.
-std::optional<Vec2> WorldToScreenPoint(const std::optional<CameraView>& camera, const Vec3& world,
-                                       Vec2 screenSize);
+                                                       const Camera* camera);
+// The screen point of a world point, through the camera when one is given, else as an overlay;
+// nothing behind a perspective camera.
+std::optional<Vec2> WorldToScreenPoint(const Camera* camera, const Vec3& world);
 
 }  // namespace engine

@@ -219,6 +219,8 @@ void EventSystem::EndPress(PointerEventData& pointer) {
 }
 
 void EventSystem::OnInput(const Time& /*time*/) {
+    // Cameras moved since the last frame; canvases on them follow before anything is hit.
+    SortedCanvases();
     const Vec2 position = m_input.pointerPosition();
     const bool wentDown = m_input.GetMouseButtonDown(PointerButton::Left);
     const bool wentUp = m_input.GetMouseButtonUp(PointerButton::Left);

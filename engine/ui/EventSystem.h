@@ -17,7 +17,8 @@ class Input;
 // The UI event system, one engine service (Engine::Get<EventSystem>()). In the input phase of every
 // frame (before Update, on unscaled time, so also at time scale 0) it reads the pointer from Input
 // and delivers pointer-down, up, click, initialise-potential-drag, begin-drag, drag and end-drag to
-// the UI elements of the canvases of the active and the persistent scene:
+// the UI elements of the canvases of the active and the persistent scene, after placing the canvases
+// (on their cameras' planes) and their layouts:
 // - the press goes to the nearest object, from the top-most element under the pointer upwards,
 //   that handles pointer-down (or, without one, click); the drag to the nearest that handles drag;
 // - a drag begins when the pointer has moved dragThreshold pixels from the press position; from then

@@ -144,7 +144,7 @@ std::optional<Vec2> ScrollRect::LocalCursor(const PointerEventData& eventData) c
     if (const Canvas* canvas = gameObject().GetComponentInParent<Canvas>()) {
         return canvas->ScreenPointToLocalPoint(*view, eventData.position);
     }
-    return ScreenPointToLocalPointInRectangle(*view, eventData.position, std::nullopt);
+    return ScreenPointToLocalPointInRectangle(*view, eventData.position, nullptr);
 }
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {

@@ -28,7 +28,7 @@ TextLayoutResult Text::Layout() const {
     return LayoutText(m_codePoints, m_style, area, engine().Get<FontMetricsProvider>().metrics());
 }
 
-int Text::FindIntersectingLink(Vec2 screenPoint, const std::optional<CameraView>& camera) const {
+int Text::FindIntersectingLink(Vec2 screenPoint, const Camera* camera) const {
     const RectTransform* rect = rectTransform();
     if (!rect || m_parsed.links.empty()) return -1;
     const std::optional<Vec2> local = ScreenPointToLocalPointInRectangle(*rect, screenPoint, camera);

@@ -7,9 +7,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/TextMarkup.h"
-#include "engine/ui/UICamera.h"
-
 namespace engine {
+
+class Camera;
 
 // A text label. text() is the text as set, link markup included (so code can edit and write it
 // back); displayText() is what is shown, and links() the link regions as ranges of its code points.
@@ -38,7 +38,7 @@ public:
 
     // The index of the link region under a screen point, or -1. camera is the camera the text's
     // canvas renders through; none for a screen overlay.
-    int FindIntersectingLink(Vec2 screenPoint, const std::optional<CameraView>& camera) const;
+    int FindIntersectingLink(Vec2 screenPoint, const Camera* camera) const;
     // The id of the link under a screen point, mapping through the text's own canvas.
     std::optional<std::string> LinkIdAt(Vec2 screenPoint) const;
 

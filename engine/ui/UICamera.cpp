@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+
 namespace engine {
 namespace {
 
-float Aspect(Vec2 screenSize) {
+float Aspect(const CameraView& view, Vec2 screenSize) {
+    if (view.aspect > 0.0f) return view.aspect;
     return screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
 }
 
@@ -20,9 +24,21 @@ float TanHalfFov(const CameraView& view) {
 
 }  // namespace
 
+CameraView ViewOf(const Camera& camera) {
+    CameraView view;
+    view.position = camera.transform().position();
+    view.rotation = camera.transform().rotation();
+    view.orthographic = camera.orthographic();
+    view.fieldOfView = camera.fieldOfView();
+    view.orthographicSize = camera.orthographicSize();
+    view.nearClip = camera.nearClip();
+    view.aspect = camera.aspect();
+    return view;
+}
+
 Ray ScreenPointToRay(const CameraView& view, Vec2 screenPoint, Vec2 screenSize) {
     const Vec2 ndc = ToNdc(screenPoint, screenSize);
-    const float aspect = Aspect(screenSize);
+    const float aspect = Aspect(view, screenSize);
     Ray ray;
     if (view.orthographic) {
         const Vec3 offset(ndc.x * view.orthographicSize * aspect, ndc.y * view.orthographicSize,
@@ -40,7 +56,7 @@ Ray ScreenPointToRay(const CameraView& view, Vec2 screenPoint, Vec2 screenSize) 
 
 std::optional<Vec2> WorldToScreenPoint(const CameraView& view, const Vec3& world, Vec2 screenSize) {
     const Vec3 local = glm::inverse(view.rotation) * (world - view.position);
-    const float aspect = Aspect(screenSize);
+    const float aspect = Aspect(view, screenSize);
     Vec2 ndc;
     if (view.orthographic) {
         ndc = Vec2(local.x / (view.orthographicSize * aspect), local.y / view.orthographicSize);

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Camera;
+
 // A ray in world space; direction has unit length.
 struct Ray {
     Vec3 origin{0.0f};
@@ -22,7 +24,11 @@ struct CameraView {
     float fieldOfView = 60.0f;
     float orthographicSize = 5.0f;  // half the view's height in world units
     float nearClip = 0.3f;
+    float aspect = 0.0f;  // width over height; 0 takes the screen's
 };
+
+// The view of a render camera now: the one place the UI reads engine::Camera.
+CameraView ViewOf(const Camera& camera);
 
 // The ray through a screen point, starting on the near plane.
 Ray ScreenPointToRay(const CameraView& view, Vec2 screenPoint, Vec2 screenSize);

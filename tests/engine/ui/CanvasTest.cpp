@@ -76,14 +76,11 @@ TEST_F(CanvasTest, ScreenResizeKeepsAnchoredPlacements) {
 
 TEST_F(CanvasTest, CameraCanvasFillsTheViewAtItsPlaneDistance) {
     engine::Canvas& canvas = MakeCanvas();
-    engine::CameraView camera;
-    camera.position = Vec3(1.0f, 2.0f, -5.0f);
-    camera.rotation = engine::QuatFromEuler(Vec3(0.0f, 30.0f, 0.0f));
-    camera.fieldOfView = 60.0f;
+    engine::Camera& camera = MakeCamera(Vec3(1.0f, 2.0f, -5.0f), Vec3(0.0f, 30.0f, 0.0f));
     canvas.SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
-    canvas.SetCameraView(camera);
+    canvas.SetWorldCamera(&camera);
     canvas.SetPlaneDistance(1.0f);
-    const Vec3 expectedCentre = camera.position + camera.rotation * Vec3(0.0f, 0.0f, 1.0f);
+    const Vec3 expectedCentre = camera.transform().position() + camera.transform().forward();
     EXPECT_LT(glm::distance(canvas.transform().position(), expectedCentre), 1e-5f);
 
     engine::RectTransform& element = MakeRect(canvas, "element", Vec2(200.0f, -300.0f), Vec2(100.0f));
@@ -92,26 +89,25 @@ TEST_F(CanvasTest, CameraCanvasFillsTheViewAtItsPlaneDistance) {
     ExpectNear(screen, Screen(Vec2(200.0f, -300.0f)), 0.01f);
     ExpectNear(*canvas.ScreenPointToLocalPoint(element, screen + Vec2(10.0f, 5.0f)), Vec2(20.0f, 10.0f),
                0.01f);
-    // The canvas corners land on the screen corners.
+    // The canvas corners land on the screen corners, as the camera itself projects them.
     const auto corners = canvas.GetComponent<engine::RectTransform>()->WorldCorners();
     ExpectNear(*canvas.WorldToScreenPoint(corners[0]), Vec2(0.0f), 0.01f);
     ExpectNear(*canvas.WorldToScreenPoint(corners[2]), Vec2(540.0f, 960.0f), 0.01f);
+    ExpectNear(Vec2(camera.WorldToScreenPoint(corners[2])), Vec2(540.0f, 960.0f), 0.01f);
+    ExpectNear(Vec2(camera.WorldToScreenPoint(element.transform().position())), screen, 0.01f);
 
     // Without a camera a camera canvas is an overlay.
-    canvas.SetCameraView(std::nullopt);
+    canvas.SetWorldCamera(nullptr);
     EXPECT_TRUE(canvas.drawsAsOverlay());
     ExpectNear(*canvas.ScreenPointOf(element), Screen(Vec2(200.0f, -300.0f)));
 }
 
 TEST_F(CanvasTest, CameraCanvasElementsAreHitThroughTheCamera) {
     engine::Canvas& canvas = MakeCanvas();
-    engine::CameraView camera;
-    camera.orthographic = true;
-    camera.orthographicSize = 3.0f;
-    camera.position = Vec3(0.0f, 10.0f, 0.0f);
-    camera.rotation = engine::QuatFromEuler(Vec3(90.0f, 0.0f, 0.0f));  // looking down
+    engine::Camera& camera = MakeCamera(Vec3(0.0f, 10.0f, 0.0f), Vec3(90.0f, 0.0f, 0.0f));  // looking down
+    camera.SetOrthographic(true, 3.0f);
     canvas.SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
-    canvas.SetCameraView(camera);
+    canvas.SetWorldCamera(&camera);
     canvas.SetPlaneDistance(1.0f);
     int clicks = 0;
     MakeButton(canvas, "button", Vec2(-300.0f, 500.0f), Vec2(200.0f, 100.0f), &clicks);
@@ -121,7 +117,7 @@ TEST_F(CanvasTest, CameraCanvasElementsAreHitThroughTheCamera) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(CanvasTest, WorldSpaceCanvasFollowsItsTransformAndNeedsACameraForHits) {
+TEST_F(CanvasTest, WorldSpaceCanvasFollowsItsTransformAndIsHitThroughTheMainCamera) {
     engine::RectTransform& root = engine::CreateUIObject(scene(), "counter");
     root.SetSizeDelta(Vec2(200.0f, 100.0f));
     root.transform().SetLocalScale(Vec3(0.01f));
@@ -133,13 +129,17 @@ TEST_F(CanvasTest, WorldSpaceCanvasFollowsItsTransformAndNeedsACameraForHits) {
     EXPECT_EQ(root.rect().size(), Vec2(200.0f, 100.0f));  // not driven by the screen
     EXPECT_TRUE(events().RaycastAll(Vec2(270.0f, 480.0f)).empty());
 
-    engine::CameraView camera;
-    camera.position = Vec3(0.0f, 5.0f, 0.0f);
-    canvas.SetCameraView(camera);
+    engine::Camera& camera = MakeCamera(Vec3(0.0f, 5.0f, 0.0f), Vec3(0.0f), engine::Camera::kMainCameraTag);
+    EXPECT_EQ(canvas.eventCamera(), &camera);
     const auto hits = events().RaycastAll(Vec2(270.0f, 480.0f));  // screen centre looks at the counter
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_LT(glm::distance(hits[0].worldPosition, Vec3(0.0f, 5.0f, 10.0f)), 1e-3f);
     EXPECT_TRUE(events().RaycastAll(Vec2(10.0f, 10.0f)).empty());
+    // Its own event camera, when set, wins over the main camera.
+    engine::Camera& side = MakeCamera(Vec3(0.0f, 5.0f, 20.0f), Vec3(0.0f, 180.0f, 0.0f));
+    canvas.SetWorldCamera(&side);
+    EXPECT_EQ(canvas.eventCamera(), &side);
+    EXPECT_EQ(events().RaycastAll(Vec2(270.0f, 480.0f)).size(), 1u);
 }
 
 TEST_F(CanvasTest, ConversionsBetweenCameraAndScreenRoundTrip) {

@@ -52,16 +52,17 @@ TEST_F(EventSystemTest, LaterCanvasAndOverlaysCoverEarlierOnes) {
     EXPECT_EQ(firstClicks, 1);
 
     // A camera canvas sorts below every overlay, whatever its order.
-    engine::CameraView camera;
-    camera.position = engine::Vec3(0.0f, 0.0f, -10.0f);
     second.SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
-    second.SetCameraView(camera);
+    second.SetWorldCamera(&MakeCamera(engine::Vec3(0.0f, 0.0f, -10.0f), engine::Vec3(0.0f)));
     second.SetPlaneDistance(1.0f);
     second.SetSortingOrder(100);
     first.SetSortingOrder(-100);
     Tap(Screen(Vec2(0.0f)));
     EXPECT_EQ(firstClicks, 2);
     EXPECT_EQ(secondClicks, 1);
+    first.gameObject().SetActive(false);
+    Tap(Screen(Vec2(0.0f)));
+    EXPECT_EQ(secondClicks, 2);
 }
 
 TEST_F(EventSystemTest, RaycastListsEveryElementTopMostFirst) {

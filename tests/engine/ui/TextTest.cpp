@@ -101,24 +101,27 @@ TEST_F(TextTest, LinkUnderThePointerOnAnOverlay) {
     EXPECT_EQ(label.LinkIdAt(Screen(Glyph(2))), std::nullopt);                       // "See"
     EXPECT_EQ(label.LinkIdAt(Screen(Glyph(12))), std::nullopt);                      // "page"
     EXPECT_EQ(label.LinkIdAt(Screen(Glyph(5) + Vec2(0.0f, -60.0f))), std::nullopt);  // below the line
-    EXPECT_EQ(label.FindIntersectingLink(Screen(Glyph(5)), std::nullopt), 0);
+    EXPECT_EQ(label.FindIntersectingLink(Screen(Glyph(5)), nullptr), 0);
 }
 
 TEST_F(TextTest, LinkOnACameraCanvasIsFoundThroughItsCamera) {
     engine::Canvas& canvas = MakeCanvas();
-    engine::CameraView camera;
-    camera.position = engine::Vec3(100.0f, -40.0f, 7.0f);
-    camera.rotation = engine::QuatFromEuler(engine::Vec3(10.0f, 200.0f, 0.0f));
+    engine::Camera& camera =
+        MakeCamera(engine::Vec3(100.0f, -40.0f, 7.0f), engine::Vec3(10.0f, 200.0f, 0.0f));
     canvas.SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
-    canvas.SetCameraView(camera);
+    canvas.SetWorldCamera(&camera);
     canvas.SetPlaneDistance(1.0f);
     engine::Text& label = MakeText(canvas, "<link=\"a\">one</link> <link=\"b\">two</link>");
     EXPECT_EQ(label.LinkIdAt(Screen(Glyph(1))), "a");
     EXPECT_EQ(label.LinkIdAt(Screen(Glyph(5))), "b");
     EXPECT_EQ(label.LinkIdAt(Screen(Glyph(3))), std::nullopt);  // the space between
-    EXPECT_EQ(label.FindIntersectingLink(Screen(Glyph(5)), camera), 1);
+    EXPECT_EQ(label.FindIntersectingLink(Screen(Glyph(5)), &camera), 1);
     // Taken as an overlay, the screen point misses the text on the camera's plane.
-    EXPECT_EQ(label.FindIntersectingLink(Screen(Glyph(5)), std::nullopt), -1);
+    EXPECT_EQ(label.FindIntersectingLink(Screen(Glyph(5)), nullptr), -1);
+    // The canvas follows its camera (the event system places canvases before every raycast).
+    camera.transform().SetPosition(engine::Vec3(-3.0f, 2.0f, 1.0f));
+    Step();
+    EXPECT_EQ(label.LinkIdAt(Screen(Glyph(5))), "b");
 }
 
 // Wide glyphs for 'W', as a real font would have.

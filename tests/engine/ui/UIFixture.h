@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
@@ -55,6 +56,15 @@ protected:
     engine::Canvas& MakeCanvas(const std::string& name = "Canvas") {
         engine::RectTransform& rect = engine::CreateUIObject(scene(), name);
         return rect.gameObject().AddComponent<engine::Canvas>();
+    }
+
+    engine::Camera& MakeCamera(engine::Vec3 position, engine::Vec3 euler,
+                               const std::string& tag = "Untagged") {
+        engine::GameObject& eye = Spawn("camera");
+        eye.SetTag(tag);
+        eye.transform().SetPosition(position);
+        eye.transform().SetEulerAngles(euler);
+        return eye.AddComponent<engine::Camera>();
     }
 
     // An element centred at a reference position relative to its parent's centre.
