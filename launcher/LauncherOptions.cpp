@@ -6,18 +6,23 @@ namespace launcher {
 
 ParseResult ParseOptions(int argc, char** argv) {
     LauncherOptions options;
+    std::string installer;
     CLI::App app{"Zephra: steer the rescue helicopter, catch the fleeing people, clear the stage."};
     app.add_flag("--headless", options.headless, "Run without a window, with fixed 1/60 s frames");
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", options.seed, "Seed of the game's random numbers");
     app.add_option("--data-dir", options.dataDir,
-                   "Folder of the saved settings (default: the per-user data folder)");
+                   "Folder of the saved settings (default: $ZEPHRA_DATA_DIR, else the per-user data folder; "
+                   "a headless run without either uses a fresh temporary folder)");
+    CLI::Option* installerOption = app.add_option(
+        "--installer", installer, "Name of what installed the game (default: $ZEPHRA_INSTALLER, else empty)");
     app.add_option("--scene", options.scene, "Start in this registered scene instead of the launch scene");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return {std::nullopt, app.exit(error)};
     }
+    if (installerOption->count() > 0) options.installer = installer;
     return {options, 0};
 }
 

@@ -10,8 +10,9 @@ struct LauncherOptions {
     bool headless = false;
     int frames = -1;  // -1: run until the game quits
     uint64_t seed = 20261223;
-    std::string dataDir;
-    std::string scene;  // empty: the launch scene
+    std::string dataDir;                   // empty: ZEPHRA_DATA_DIR, else the per-user data folder
+    std::optional<std::string> installer;  // unset: ZEPHRA_INSTALLER, else empty
+    std::string scene;                     // empty: the launch scene
 };
 
 // Parses the command line. Returns the options, or an exit status when the program should stop

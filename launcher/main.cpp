@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "launcher/LauncherOptions.h"
+#include "launcher/Startup.h"
 
 namespace {
 
@@ -24,9 +25,12 @@ int main(int argc, char** argv) {
     if (!parsed.options) return parsed.exitStatus;
     const launcher::LauncherOptions& options = *parsed.options;
 
+    launcher::RunContext context;
     engine::Engine engine;
     engine.random().Seed(options.seed);
+    launcher::ProvideServices(engine, options, context);
     content::RegisterAll(engine);
+    if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;
     if (!engine.scenes().IsRegistered(scene)) {
         std::fprintf(stderr, "zephra: no scene named \"%s\"\n", scene.c_str());

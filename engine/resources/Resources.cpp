@@ -1,0 +1,218 @@
+#include "engine/resources/Resources.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Larger than any configuration asset could sensibly be; a bigger file is a mistake.
+constexpr uintmax_t kMaxAssetBytes = 16u << 20;
+// nlohmann's parser recurses per level: a document nested deeper is refused before parsing.
+constexpr int kMaxNesting = 128;
+
+struct Requirement {
+    std::string path;
+    std::type_index type;
+    std::function<std::vector<AssetError>()> check;
+};
+
+struct State {
+    std::filesystem::path root = Resources::DefaultRoot("assets");
+    std::vector<Requirement> required;
+};
+
+State& Shared() {
+    static State s_state;
+    return s_state;
+}
+
+bool IsNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+}
+
+// Names separated by '/', each of letters, digits, '_', '-' and '.', never "." or "..": a path
+// that names a stage in data can never reach outside the assets folder.
+bool IsResourcePath(std::string_view path) {
+    if (path.empty() || path.size() > 256) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, slash - start);
+        if (name.empty() || name == "." || name == "..") return false;
+        for (char c : name) {
+            if (!IsNameCharacter(c)) return false;
+        }
+        start = slash + 1;
+    }
+    return true;
+}
+
+int NestingDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string ParseReason(const nlohmann::json::parse_error& error) {
+    std::string message = error.what();
+    // "[json.exception.parse_error.101] parse error at line 2, column 1: ..." → "at line 2, ..."
+    const size_t at = message.find("parse error ");
+    if (at != std::string::npos) message = message.substr(at + 12);
+    return "not valid JSON: " + message;
+}
+
+std::string ReadText(std::string_view path) {
+    const std::string fileName = Resources::FileName(path);
+    if (!IsResourcePath(path)) {
+        throw AssetException({fileName,
+                              {},
+                              "not a valid resource path (names of letters, digits, '_', '-' "
+                              "and '.' between '/')"});
+    }
+    const std::filesystem::path file = Resources::Root() / (std::string(path) + ".json");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status))
+        throw AssetException({fileName, {}, "missing: there is no such file"});
+    if (!std::filesystem::is_regular_file(status)) throw AssetException({fileName, {}, "not a regular file"});
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) throw AssetException({fileName, {}, "cannot be read: " + error.message()});
+    if (size > kMaxAssetBytes) throw AssetException({fileName, {}, "too large for a configuration asset"});
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (!stream) throw AssetException({fileName, {}, "cannot be read"});
+    return text.str();
+}
+
+}  // namespace
+
+void Resources::SetRoot(std::filesystem::path root) {
+    Shared().root = std::move(root);
+}
+
+const std::filesystem::path& Resources::Root() {
+    return Shared().root;
+}
+
+std::filesystem::path Resources::DefaultRoot(std::filesystem::path builtIn) {
+    const char* fromEnvironment = std::getenv("ZEPHRA_ASSETS_DIR");
+    if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+    return builtIn;
+}
+
+std::string Resources::FileName(std::string_view path) {
+    return (Root() / (std::string(path) + ".json")).string();
+}
+
+nlohmann::json Resources::ReadDocument(std::string_view path) {
+    const std::string text = ReadText(path);
+    if (NestingDepth(text) > kMaxNesting) {
+        throw AssetException({FileName(path), {}, fmt::format("nested deeper than {} levels", kMaxNesting)});
+    }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw AssetException({FileName(path), {}, ParseReason(error)});
+    }
+}
+
+std::map<std::pair<std::string, std::type_index>, Resources::Entry>& Resources::Entries() {
+    static std::map<std::pair<std::string, std::type_index>, Entry> s_entries;
+    return s_entries;
+}
+
+const Resources::Entry* Resources::Cached(std::string_view path, std::type_index type) {
+    auto& cache = Entries();
+    const auto found = cache.find({std::string(path), type});
+    return found == cache.end() ? nullptr : &found->second;
+}
+
+const Resources::Entry& Resources::Cache(std::string_view path, std::type_index type, Entry entry) {
+    auto& cache = Entries();
+    return cache.insert_or_assign({std::string(path), type}, std::move(entry)).first->second;
+}
+
+void Resources::Unload(std::string_view path) {
+    auto& cache = Entries();
+    for (auto entry = cache.begin(); entry != cache.end();) {
+        if (entry->first.first != path) {
+            ++entry;
+            continue;
+        }
+        if (entry->second.life) entry->second.life->alive = false;
+        entry = cache.erase(entry);
+    }
+}
+
+void Resources::UnloadAll() {
+    auto& cache = Entries();
+    for (auto& [key, entry] : cache) {
+        if (entry.life) entry.life->alive = false;
+    }
+    cache.clear();
+}
+
+void Resources::AddRequirement(std::string path, std::type_index type,
+                               std::function<std::vector<AssetError>()> check) {
+    auto& required = Shared().required;
+    for (const Requirement& existing : required) {
+        if (existing.path == path && existing.type == type) return;
+    }
+    required.push_back({std::move(path), type, std::move(check)});
+}
+
+std::vector<AssetError> Resources::CheckRequiredAssets() {
+    std::vector<AssetError> errors;
+    auto& required = Shared().required;
+    // By index: a validator may require further assets (the stages a catalogue names).
+    for (size_t i = 0; i < required.size(); ++i) {
+        const std::function<std::vector<AssetError>()> check = required[i].check;
+        std::vector<AssetError> found = check();
+        errors.insert(errors.end(), std::make_move_iterator(found.begin()),
+                      std::make_move_iterator(found.end()));
+    }
+    return errors;
+}
+
+std::vector<std::string> Resources::RequiredPaths() {
+    std::vector<std::string> paths;
+    for (const Requirement& requirement : Shared().required) paths.push_back(requirement.path);
+    return paths;
+}
+
+std::vector<AssetError> Resources::CompleteFileNames(std::string_view path, std::vector<AssetError> errors) {
+    for (AssetError& error : errors) {
+        if (error.file.empty()) error.file = FileName(path);
+    }
+    return errors;
+}
+
+void Resources::Reset() {
+    UnloadAll();
+    Shared().required.clear();
+}
+
+}  // namespace engine

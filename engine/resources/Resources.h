@@ -1,0 +1,138 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Asset.h"
+#include "engine/resources/AssetError.h"
+#include "engine/resources/JsonReader.h"
+
+namespace engine {
+
+// Configuration assets by resource path: "MainGame/MainGameDefine" is <root>/MainGame/MainGameDefine.json,
+// read into a T through T::FromJson(const JsonReader&). Each (path, type) is loaded once and cached
+// for the process; Unload destroys a cached copy (its handles read empty) so the next Load reads
+// the file again. Required assets are registered at start-up and checked all at once by the
+// launcher before any scene loads. Main thread only; loading reads files, so never per frame.
+class Resources {
+public:
+    template <typename T>
+    struct LoadResult {
+        Asset<T> asset;
+        std::optional<AssetError> error;  // set exactly when asset is empty
+    };
+    // Checks a loaded asset beyond its own fields (cross-field rules, other assets it names); an
+    // error's file may stay empty, the asset's file is filled in. It may Require further assets.
+    template <typename T>
+    using Validator = std::function<std::vector<AssetError>(const T&)>;
+
+    // The folder of the assets. Set at start-up (the launcher) or by a test, before any load.
+    static void SetRoot(std::filesystem::path root);
+    static const std::filesystem::path& Root();
+    // ZEPHRA_ASSETS_DIR when set, else builtIn (the launcher passes the source tree's assets/).
+    static std::filesystem::path DefaultRoot(std::filesystem::path builtIn);
+    // The file a resource path names, as errors show it.
+    static std::string FileName(std::string_view path);
+
+    // The cached asset, loading it first when needed; empty (with one log line naming the file,
+    // the field and the reason) when it cannot be loaded. A second call returns the same object.
+    template <typename T>
+    static Asset<T> Load(std::string_view path);
+    // As Load, but returns the error instead of logging it.
+    template <typename T>
+    static LoadResult<T> TryLoad(std::string_view path);
+
+    // Destroys the cached copies at the path (every type), or all of them.
+    static void Unload(std::string_view path);
+    static void UnloadAll();
+
+    // Registers an asset the game cannot run without. Registering the same path and type again
+    // is ignored. Called at start-up while the content is registered.
+    template <typename T>
+    static void Require(std::string path, Validator<T> validate = {});
+    // Loads and validates every required asset and returns every error (empty: all good).
+    static std::vector<AssetError> CheckRequiredAssets();
+    static std::vector<std::string> RequiredPaths();
+
+    // Tests: forgets every cached asset and every requirement (the root stays).
+    static void Reset();
+
+    // The parsed document at a resource path; throws AssetException naming the file and reason.
+    static nlohmann::json ReadDocument(std::string_view path);
+
+private:
+    struct Entry {
+        std::shared_ptr<const void> asset;
+        std::shared_ptr<LifeToken> life;
+        std::optional<AssetError> error;
+    };
+
+    static std::map<std::pair<std::string, std::type_index>, Entry>& Entries();
+    static const Entry* Cached(std::string_view path, std::type_index type);
+    static const Entry& Cache(std::string_view path, std::type_index type, Entry entry);
+    static void AddRequirement(std::string path, std::type_index type,
+                               std::function<std::vector<AssetError>()> check);
+    static std::vector<AssetError> CompleteFileNames(std::string_view path, std::vector<AssetError> errors);
+
+    template <typename T>
+    static LoadResult<T> FromEntry(const Entry& entry) {
+        if (entry.error) return {Asset<T>(), entry.error};
+        return {Asset<T>(std::static_pointer_cast<const T>(entry.asset), entry.life), std::nullopt};
+    }
+    template <typename T>
+    static Entry Read(std::string_view path);
+};
+
+template <typename T>
+Resources::Entry Resources::Read(std::string_view path) {
+    Entry entry;
+    try {
+        const nlohmann::json document = ReadDocument(path);
+        entry.asset = std::make_shared<const T>(JsonReader(document, FileName(path)).As<T>());
+        entry.life = std::make_shared<LifeToken>();
+    } catch (const AssetException& failure) {
+        entry.error = failure.error();
+    } catch (const std::exception& failure) {
+        entry.error = AssetError{FileName(path), {}, failure.what()};
+    }
+    return entry;
+}
+
+template <typename T>
+Resources::LoadResult<T> Resources::TryLoad(std::string_view path) {
+    if (const Entry* cached = Cached(path, std::type_index(typeid(T)))) return FromEntry<T>(*cached);
+    return FromEntry<T>(Cache(path, std::type_index(typeid(T)), Read<T>(path)));
+}
+
+template <typename T>
+Asset<T> Resources::Load(std::string_view path) {
+    if (const Entry* cached = Cached(path, std::type_index(typeid(T)))) return FromEntry<T>(*cached).asset;
+    LoadResult<T> result = FromEntry<T>(Cache(path, std::type_index(typeid(T)), Read<T>(path)));
+    if (result.error) Log::Error("assets: {}", result.error->Message());
+    return result.asset;
+}
+
+template <typename T>
+void Resources::Require(std::string path, Validator<T> validate) {
+    auto check = [path, validate = std::move(validate)]() -> std::vector<AssetError> {
+        LoadResult<T> result = TryLoad<T>(path);
+        if (result.error) return {*result.error};
+        if (!validate) return {};
+        return CompleteFileNames(path, validate(*result.asset));
+    };
+    AddRequirement(std::move(path), std::type_index(typeid(T)), std::move(check));
+}
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/TemporaryFolder.h"
+#include "engine/resources/Resources.h"
+#include "tests/engine/resources/TestAssets.h"
+
+namespace {
+
+using engine::AssetError;
+using engine::Resources;
+using testassets::TestCatalogue;
+using testassets::TestCraftDefine;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const std::filesystem::path kFixtures = ZEPHRA_SOURCE_DIR "/tests/fixtures/assets";
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    ResourcesTest() : m_oldRoot(Resources::Root()) {
+        engine::Log::SetConsoleEnabled(false);
+        Resources::Reset();
+        Resources::SetRoot(kFixtures);
+    }
+    ~ResourcesTest() override {
+        Resources::Reset();
+        Resources::SetRoot(m_oldRoot);
+    }
+
+    static std::string FileOf(const std::string& path) { return (kFixtures / (path + ".json")).string(); }
+
+private:
+    std::filesystem::path m_oldRoot;
+};
+
+TEST_F(ResourcesTest, LoadsEveryFieldOfAnAsset) {
+    const engine::Asset<TestCraftDefine> craft = Resources::Load<TestCraftDefine>("Test/Craft");
+    ASSERT_TRUE(craft);
+    EXPECT_EQ(craft->name, "Scout");
+    EXPECT_FLOAT_EQ(craft->speed, 2.5f);
+    EXPECT_EQ(craft->seats, 6);
+    EXPECT_FALSE(craft->armoured);
+    ASSERT_EQ(craft->colors.size(), 2u);
+    EXPECT_FLOAT_EQ(craft->colors[1].b, 0.6f);
+    EXPECT_EQ(craft->gears, (std::array<int32_t, 3>{1, 2, 3}));
+    EXPECT_EQ(craft->callSign, "none");
+}
+
+TEST_F(ResourcesTest, SecondLoadReturnsTheSameObject) {
+    const auto first = Resources::Load<TestCraftDefine>("Test/Craft");
+    const auto second = Resources::Load<TestCraftDefine>("Test/Craft");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get(), second.get());
+}
+
+TEST_F(ResourcesTest, UnloadedCopyReadsAsDestroyedAndTheNextLoadReadsAgain) {
+    const auto first = Resources::Load<TestCraftDefine>("Test/Craft");
+    Resources::Unload("Test/Craft");
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(first.destroyed());
+    const auto again = Resources::Load<TestCraftDefine>("Test/Craft");
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again.destroyed());
+    EXPECT_EQ(again->name, "Scout");
+}
+
+struct BrokenAsset {
+    const char* path;
+    const char* field;
+    const char* reason;  // the start of the reason
+};
+
+class BrokenAssetTest : public ResourcesTest, public ::testing::WithParamInterface<BrokenAsset> {};
+
+TEST_P(BrokenAssetTest, ErrorNamesTheFileTheFieldAndTheReason) {
+    const Resources::LoadResult<TestCraftDefine> result =
+        Resources::TryLoad<TestCraftDefine>(GetParam().path);
+    EXPECT_FALSE(result.asset);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->file, FileOf(GetParam().path));
+    EXPECT_EQ(result.error->field, GetParam().field);
+    EXPECT_THAT(result.error->reason, StartsWith(GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BrokenAssetTest,
+    ::testing::Values(BrokenAsset{"Test/CraftMissing", "", "missing: there is no such file"},
+                      BrokenAsset{"Test/CraftTruncated", "", "not valid JSON: at line 6"},
+                      BrokenAsset{"Test/CraftWrongType", "colors[1].g", "expected a number, found a string"},
+                      BrokenAsset{"Test/CraftMissingField", "speed", "missing"}),
+    [](const ::testing::TestParamInfo<BrokenAsset>& info) { return std::string(info.param.path).substr(5); });
+
+TEST_F(ResourcesTest, MessageReadsFileFieldReason) {
+    const auto result = Resources::TryLoad<TestCraftDefine>("Test/CraftWrongType");
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->Message(),
+              FileOf("Test/CraftWrongType") + ": field colors[1].g: expected a number, found a string");
+}
+
+TEST_F(ResourcesTest, FailedLoadIsEmptyAndLoggedOnce) {
+    engine::LogCapture log;
+    EXPECT_FALSE(Resources::Load<TestCraftDefine>("Test/CraftWrongType"));
+    EXPECT_FALSE(Resources::Load<TestCraftDefine>("Test/CraftWrongType"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_THAT(log.lines()[0], HasSubstr("CraftWrongType.json: field colors[1].g"));
+}
+
+TEST_F(ResourcesTest, ResourcePathsCannotLeaveTheAssetsFolder) {
+    engine::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "assets");
+    std::ofstream(folder.path() / "Secret.json") << R"({"name": "leaked"})";
+    Resources::SetRoot(folder.path() / "assets");
+    for (const char* path : {"../Secret", "/etc/passwd", "Test//Craft", "Test/./Craft", "", "Test/Craft/",
+                             "Test\\Craft", "Test/Cr aft", "Test/..", "Test/Craft\n"}) {
+        const auto result = Resources::TryLoad<TestCraftDefine>(path);
+        ASSERT_TRUE(result.error) << path;
+        EXPECT_THAT(result.error->reason, StartsWith("not a valid resource path")) << path;
+    }
+}
+
+TEST_F(ResourcesTest, AbsurdlyDeepDocumentIsRefusedBeforeParsing) {
+    engine::TemporaryFolder folder;
+    std::ofstream(folder.path() / "Deep.json") << std::string(100'000, '[') << std::string(100'000, ']');
+    Resources::SetRoot(folder.path());
+    const auto result = Resources::TryLoad<TestCraftDefine>("Deep");
+    ASSERT_TRUE(result.error);
+    EXPECT_THAT(result.error->reason, HasSubstr("nested deeper"));
+}
+
+TEST_F(ResourcesTest, CheckRequiredAssetsReturnsEveryError) {
+    Resources::Require<TestCraftDefine>("Test/Craft");
+    Resources::Require<TestCraftDefine>("Test/CraftWrongType");
+    Resources::Require<TestCraftDefine>("Test/CraftTruncated");
+    Resources::Require<TestCraftDefine>("Test/CraftWrongType");  // once is enough
+    const std::vector<AssetError> errors = Resources::CheckRequiredAssets();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].file, FileOf("Test/CraftWrongType"));
+    EXPECT_EQ(errors[1].file, FileOf("Test/CraftTruncated"));
+    // Checked assets are cached: the game's first use loads nothing again.
+    EXPECT_TRUE(Resources::Load<TestCraftDefine>("Test/Craft"));
+}
+
+TEST_F(ResourcesTest, AllGoodRequiredAssetsGiveNoErrors) {
+    Resources::Require<TestCraftDefine>("Test/Craft");
+    EXPECT_TRUE(Resources::CheckRequiredAssets().empty());
+}
+
+TEST_F(ResourcesTest, ValidatorErrorsNameTheAssetsFileAndMayRequireMoreAssets) {
+    Resources::Require<TestCatalogue>("Test/Catalogue", [](const TestCatalogue& catalogue) {
+        std::vector<AssetError> errors;
+        for (size_t i = 0; i < catalogue.crafts.size(); ++i)
+            Resources::Require<TestCraftDefine>(catalogue.crafts[i]);
+        if (catalogue.crafts.size() > 2) errors.push_back({{}, "crafts", "at most 2 crafts"});
+        return errors;
+    });
+    const std::vector<AssetError> errors = Resources::CheckRequiredAssets();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].Message(), FileOf("Test/Catalogue") + ": field crafts: at most 2 crafts");
+    EXPECT_EQ(errors[1].file, FileOf("Test/CraftWrongType"));
+    EXPECT_EQ(errors[2].file, FileOf("Test/CraftMissing"));
+    EXPECT_EQ(Resources::RequiredPaths().size(), 4u);
+}
+
+TEST_F(ResourcesTest, AssetsRootFollowsTheEnvironmentOverTheBuiltInFolder) {
+    unsetenv("ZEPHRA_ASSETS_DIR");
+    EXPECT_EQ(Resources::DefaultRoot("/src/assets"), "/src/assets");
+    setenv("ZEPHRA_ASSETS_DIR", "/elsewhere/assets", 1);
+    EXPECT_EQ(Resources::DefaultRoot("/src/assets"), "/elsewhere/assets");
+    unsetenv("ZEPHRA_ASSETS_DIR");
+}
+
+}  // namespace
