@@ -80,29 +80,17 @@ std::vector<Canvas*> EventSystem::SortedCanvases() {
     return sorted;
 }
 
-void EventSystem::RaycastCanvas(Canvas& canvas, Vec2 screenPoint, int& drawOrder,
-                                std::vector<RaycastResult>& hits) {
+void EventSystem::VisitCanvas(Canvas& canvas, const GraphicVisitor& visit) {
     std::vector<const RectTransform*> masks;
     // Depth-first in sibling order, which is the draw order.
     auto walk = [&](auto& self, GameObject& object) -> void {
         if (!object.activeSelf() || object.destroyRequested()) return;
         if (IsSeparatelySorted(object, canvas)) return;
         const auto* rect = object.GetComponent<RectTransform>();
-        for (Graphic* graphic : object.GetComponents<Graphic>()) {
-            if (!graphic->isActiveAndEnabled()) continue;
-            const int order = drawOrder++;
-            if (!rect || !graphic->raycastTarget() || !CanvasGroup::BlocksRaycastsAt(object)) continue;
-            const std::optional<Vec2> local = canvas.ScreenPointToLocalPoint(*rect, screenPoint);
-            if (!local || !graphic->HitsLocalPoint(*local) || !InsideMasks(canvas, masks, screenPoint))
-                continue;
-            RaycastResult hit;
-            hit.gameObject = &object;
-            hit.graphic = graphic;
-            hit.canvas = &canvas;
-            hit.screenPosition = screenPoint;
-            hit.worldPosition = object.transform().TransformPoint(Vec3(*local, 0.0f));
-            hit.drawOrder = order;
-            hits.push_back(hit);
+        if (rect) {
+            for (Graphic* graphic : object.GetComponents<Graphic>()) {
+                if (graphic->isActiveAndEnabled()) visit(*graphic, canvas, masks);
+            }
         }
         const bool masking = rect && HasEnabledMask(object);
         if (masking) masks.push_back(rect);
@@ -112,10 +100,29 @@ void EventSystem::RaycastCanvas(Canvas& canvas, Vec2 screenPoint, int& drawOrder
     walk(walk, canvas.gameObject());
 }
 
+void EventSystem::VisitGraphics(const GraphicVisitor& visit) {
+    for (Canvas* canvas : SortedCanvases()) VisitCanvas(*canvas, visit);
+}
+
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
     std::vector<RaycastResult> hits;
     int drawOrder = 0;
-    for (Canvas* canvas : SortedCanvases()) RaycastCanvas(*canvas, screenPoint, drawOrder, hits);
+    VisitGraphics([&](Graphic& graphic, Canvas& canvas, const std::vector<const RectTransform*>& masks) {
+        const int order = drawOrder++;
+        GameObject& object = graphic.gameObject();
+        if (!graphic.raycastTarget() || !CanvasGroup::BlocksRaycastsAt(object)) return;
+        const std::optional<Vec2> local =
+            canvas.ScreenPointToLocalPoint(*graphic.rectTransform(), screenPoint);
+        if (!local || !graphic.HitsLocalPoint(*local) || !InsideMasks(canvas, masks, screenPoint)) return;
+        RaycastResult hit;
+        hit.gameObject = &object;
+        hit.graphic = &graphic;
+        hit.canvas = &canvas;
+        hit.screenPosition = screenPoint;
+        hit.worldPosition = object.transform().TransformPoint(Vec3(*local, 0.0f));
+        hit.drawOrder = order;
+        hits.push_back(hit);
+    });
     std::reverse(hits.begin(), hits.end());
     return hits;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/FrameHooks.h"
@@ -12,7 +13,9 @@ namespace engine {
 
 class Canvas;
 class Engine;
+class Graphic;
 class Input;
+class RectTransform;
 
 // The UI event system, one engine service (Engine::Get<EventSystem>()). In the input phase of every
 // frame (before Update, on unscaled time, so also at time scale 0) it reads the pointer from Input
@@ -61,12 +64,18 @@ public:
     // The canvases that sort (roots and overriding ones) in draw order, back to front; placements
     // and layouts are brought up to date first. Read by the renderer.
     std::vector<Canvas*> SortedCanvases();
+    // Every active and enabled graphic in draw order, back to front (the order raycasts reverse),
+    // with the canvas that sorts it and the rectangles that clip it (RectMask2D above it, outermost
+    // first). For the renderer; the visitor reads and must not change the UI.
+    using GraphicVisitor =
+        std::function<void(Graphic& graphic, Canvas& canvas, const std::vector<const RectTransform*>& masks)>;
+    void VisitGraphics(const GraphicVisitor& visit);
 
     int hookOrder() const override { return -100; }
     void OnInput(const Time& time) override;
 
 private:
-    void RaycastCanvas(Canvas& canvas, Vec2 screenPoint, int& drawOrder, std::vector<RaycastResult>& hits);
+    void VisitCanvas(Canvas& canvas, const GraphicVisitor& visit);
     RaycastResult TopHit(Vec2 screenPoint);
     void EndPress(PointerEventData& pointer);
 

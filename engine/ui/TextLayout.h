@@ -73,12 +73,13 @@ struct TextLayoutResult {
     float lineHeight = 0.0f;
 };
 
-// UTF-8 to code points; a malformed byte becomes U+FFFD.
+// UTF-8 to code points; a malformed byte becomes U+FFFD. Pure; any input is safe.
 std::u32string DecodeUtf8(std::string_view text);
 
 // Lays the code points out in the rectangle: lines break at '\n' and, when wrapping, before a word
 // that would cross the right edge (a word wider than the rectangle breaks between code points);
 // spaces at the end of a line hang past the edge. Lines beyond the rectangle are laid out too.
+// Pure; the renderer draws with the same layout the hit tests use.
 TextLayoutResult LayoutText(const std::u32string& text, const TextStyle& style, const Rect& rect,
                             const FontMetrics& metrics);
 

@@ -23,7 +23,7 @@ struct ParsedText {
 // Strips link markup <link="id">shown text</link> (the quotes may be double, single or absent).
 // Outside text may be malformed and never fails: a tag that does not parse stays as written, a
 // </link> without an open link stays as written, a link left open runs to the end, and a new link
-// closes the open one. Links covering no text are dropped.
+// closes the open one. Links covering no text are dropped. Pure; callable anywhere.
 ParsedText ParseLinkMarkup(std::string_view text);
 
 }  // namespace engine

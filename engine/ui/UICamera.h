@@ -27,6 +27,8 @@ struct CameraView {
     float aspect = 0.0f;  // width over height; 0 takes the screen's
 };
 
+// The functions below are pure and may be called anywhere.
+
 // The view of a render camera now: the one place the UI reads engine::Camera.
 CameraView ViewOf(const Camera& camera);
 

@@ -3,6 +3,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/engine/ui/UIFixture.h"
 
@@ -77,6 +78,37 @@ TEST_F(EventSystemTest, RaycastListsEveryElementTopMostFirst) {
     EXPECT_THAT(names, ElementsAre("front", "child", "back"));
     (void)child;
     (void)front;
+}
+
+TEST_F(EventSystemTest, DrawOrderFollowsCanvasesThenHierarchyWithMasks) {
+    engine::Canvas& first = MakeCanvas("first");
+    engine::Image& a = MakeImage(first, "a", Vec2(0.0f), Vec2(100.0f));
+    engine::RectTransform& mask = MakeRect(a, "mask", Vec2(0.0f), Vec2(50.0f));
+    mask.gameObject().AddComponent<engine::RectMask2D>();
+    MakeImage(mask, "b", Vec2(0.0f), Vec2(100.0f));
+    engine::Image& nested = MakeImage(a, "popup", Vec2(0.0f), Vec2(10.0f));
+    auto& popupCanvas = nested.gameObject().AddComponent<engine::Canvas>();
+    popupCanvas.SetOverrideSorting(true);
+    popupCanvas.SetSortingOrder(5);
+    MakeImage(first, "c", Vec2(0.0f), Vec2(100.0f));
+    engine::Canvas& second = MakeCanvas("second");
+    MakeImage(second, "d", Vec2(0.0f), Vec2(100.0f));
+
+    std::vector<std::string> order;
+    std::vector<size_t> maskCounts;
+    events().VisitGraphics([&](engine::Graphic& graphic, engine::Canvas&, const auto& masks) {
+        order.push_back(graphic.gameObject().name());
+        maskCounts.push_back(masks.size());
+    });
+    EXPECT_THAT(order, ElementsAre("a", "b", "c", "d", "popup"));
+    EXPECT_THAT(maskCounts, ElementsAre(0u, 1u, 0u, 0u, 0u));
+    // Outside the mask the masked child is not hit; inside it is the top-most below the popup.
+    EXPECT_EQ(events().RaycastAll(Screen(Vec2(40.0f, 0.0f)))[0].gameObject->name(), "d");
+    std::vector<std::string> hits;
+    for (const auto& hit : events().RaycastAll(Screen(Vec2(0.0f)))) hits.push_back(hit.gameObject->name());
+    EXPECT_THAT(hits, ElementsAre("popup", "d", "c", "b", "a"));
+    for (const auto& hit : events().RaycastAll(Screen(Vec2(40.0f, 0.0f))))
+        EXPECT_NE(hit.gameObject->name(), "b");
 }
 
 TEST_F(EventSystemTest, DisabledInactiveAndPassThroughElementsAreNotHit) {

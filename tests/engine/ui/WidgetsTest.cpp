@@ -151,6 +151,26 @@ TEST_F(DropdownTest, TapOpensTheListOverEverythingAndAnOptionTapSelectsIt) {
     EXPECT_EQ(hits[0].gameObject->name(), "later button");
 }
 
+TEST_F(DropdownTest, LongListOpensScrolledToTheSelectedOption) {
+    engine::Canvas& canvas = MakeCanvas();
+    std::vector<int> changes;
+    engine::Dropdown& dropdown = MakeDropdown(canvas, changes);  // 12 options: 1080 units, shown 720
+    dropdown.SetValueWithoutNotify(11);
+    dropdown.Show();
+    const auto items = dropdown.listItems();
+    ASSERT_EQ(items.size(), 12u);
+    const Vec2 last = *canvas.ScreenPointOf(*items[11]->GetComponent<engine::RectTransform>());
+    const auto hits = events().RaycastAll(last);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits[0].gameObject.get(), items[11]);
+    const Vec2 first = *canvas.ScreenPointOf(*items[0]->GetComponent<engine::RectTransform>());
+    for (const auto& hit : events().RaycastAll(first))
+        EXPECT_NE(hit.gameObject.get(), items[0]);  // scrolled away
+    Tap(last);
+    EXPECT_TRUE(changes.empty());  // the selected option again: no change
+    EXPECT_FALSE(dropdown.isExpanded());
+}
+
 TEST_F(DropdownTest, TapOutsideTheOpenListClosesItWithoutReachingWhatIsBelow) {
     engine::Canvas& canvas = MakeCanvas();
     std::vector<int> changes;
