@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 
 namespace engine {
+
 Input::Input(Engine& engine) : m_engine(engine) {}
 
 int64_t Input::currentFrame() const {
@@ -63,10 +64,22 @@ void Input::PointerMove(Vec2 position) {
     m_pointerPosition = position;
 }
 
+Input::Button* Input::FindButton(PointerButton button) {
+    const auto index = static_cast<size_t>(button);
+    return index < m_buttons.size() ? &m_buttons[index] : nullptr;
+}
+
+const Input::Button& Input::ButtonState(PointerButton button) const {
+    static const Button none;
+    const auto index = static_cast<size_t>(button);
+    return index < m_buttons.size() ? m_buttons[index] : none;
+}
+
 void Input::PointerDown(Vec2 position, PointerButton button) {
     m_pointerPosition = position;
-    Button& state = m_buttons[static_cast<size_t>(button)];
-    if (state.held) return;
+    Button* found = FindButton(button);
+    if (!found || found->held) return;
+    Button& state = *found;
     state.held = true;
     state.downFrame = nextFrame();
     state.pressPosition = position;
@@ -74,8 +87,9 @@ void Input::PointerDown(Vec2 position, PointerButton button) {
 
 void Input::PointerUp(Vec2 position, PointerButton button) {
     m_pointerPosition = position;
-    Button& state = m_buttons[static_cast<size_t>(button)];
-    if (!state.held) return;
+    Button* found = FindButton(button);
+    if (!found || !found->held) return;
+    Button& state = *found;
     state.held = false;
     state.upFrame = nextFrame();
     state.releasePosition = position;

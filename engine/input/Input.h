@@ -104,7 +104,8 @@ private:
     int64_t currentFrame() const;
     int64_t nextFrame() const { return currentFrame() + 1; }
     bool IsThisFrame(int64_t frame) const { return frame == currentFrame(); }
-    const Button& ButtonState(PointerButton button) const { return m_buttons[static_cast<size_t>(button)]; }
+    const Button& ButtonState(PointerButton button) const;
+    Button* FindButton(PointerButton button);
     const Edges& KeyStateOf(KeyCode key) const;
     Finger* FindFinger(int fingerId);
     bool IsListed(const Finger& finger) const;
