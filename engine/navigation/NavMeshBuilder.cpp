@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -218,7 +219,13 @@ bool BuildAllLayers(const Geometry& geometry, const TileConfig& config, NavMeshB
     const unsigned helpers = std::min({hardware, kMaxWorkers, wanted}) - 1;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
-    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+    for (unsigned i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones started (and this one) do the rest
+        }
+    }
     work();
     for (std::thread& thread : threads) thread.join();
     if (failed) return false;

@@ -43,11 +43,9 @@ NavigationSystem::~NavigationSystem() {
 NavMeshDataInstance NavigationSystem::AddData(const NavMeshData& data) {
     const NavMeshDataInstance instance{m_nextId++};
     m_runtimes.push_back(NavDataRuntime::Create(data.ResolveBuild(), instance.id));
-    if (!m_runtimes.back()->hasSurface()) return instance;
-    for (NavMeshObstacle* obstacle : m_obstacles) {
-        UncarveObstacle(*obstacle);
-        CarveObstacle(*obstacle);
-    }
+    NavDataRuntime& runtime = *m_runtimes.back();
+    if (!runtime.hasSurface()) return instance;
+    for (NavMeshObstacle* obstacle : m_obstacles) CarveObstacleInto(*obstacle, runtime);
     AttachWaitingAgents();
     return instance;
 }
@@ -154,20 +152,22 @@ void NavigationSystem::UnregisterObstacle(NavMeshObstacle& obstacle) {
 }
 
 void NavigationSystem::CarveObstacle(NavMeshObstacle& obstacle) {
-    const NavMeshObstacle::WorldBox box = obstacle.ComputeWorldBox();
-    obstacle.m_carvedBox = box;
+    obstacle.m_carvedBox = obstacle.ComputeWorldBox();
     obstacle.m_shapeDirty = false;
+    for (const auto& runtime : m_runtimes) CarveObstacleInto(obstacle, *runtime);
+}
+
+void NavigationSystem::CarveObstacleInto(NavMeshObstacle& obstacle, NavDataRuntime& runtime) {
+    const NavMeshObstacle::WorldBox& box = obstacle.m_carvedBox;
     // The horizontal reach of the box, however it is turned.
     const float reach = std::max(box.halfExtents.x, box.halfExtents.z) * 1.4143f;
-    const Vec3 min = box.centre - Vec3(reach, 0.0f, reach);
-    const Vec3 max = box.centre + Vec3(reach, 0.0f, reach);
-    for (const auto& runtime : m_runtimes) {
-        if (!runtime->OverlapsHorizontally(min, max)) continue;
-        NavMeshObstacle::Carve carve;
-        carve.instance = runtime->id();
-        runtime->AddObstacle(box.centre, box.halfExtents, box.yaw, carve.refs);
-        if (!carve.refs.empty()) obstacle.m_carves.push_back(std::move(carve));
-    }
+    if (!runtime.OverlapsHorizontally(box.centre - Vec3(reach, 0.0f, reach),
+                                      box.centre + Vec3(reach, 0.0f, reach)))
+        return;
+    NavMeshObstacle::Carve carve;
+    carve.instance = runtime.id();
+    runtime.AddObstacle(box.centre, box.halfExtents, box.yaw, carve.refs);
+    if (!carve.refs.empty()) obstacle.m_carves.push_back(std::move(carve));
 }
 
 void NavigationSystem::UncarveObstacle(NavMeshObstacle& obstacle) {

@@ -70,6 +70,7 @@ private:
     void RegisterObstacle(NavMeshObstacle& obstacle);
     void UnregisterObstacle(NavMeshObstacle& obstacle);
     void CarveObstacle(NavMeshObstacle& obstacle);
+    void CarveObstacleInto(NavMeshObstacle& obstacle, NavDataRuntime& runtime);
     void UncarveObstacle(NavMeshObstacle& obstacle);
     void RefreshMovedObstacles();
     void AttachWaitingAgents();

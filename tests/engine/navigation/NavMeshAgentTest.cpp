@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/engine/navigation/NavigationFixture.h"
 
@@ -79,6 +80,16 @@ TEST_F(NavMeshAgentTest, DisabledAgentStopsWhereItStandsAndWalksOnFromThereWhenE
     EXPECT_LT(glm::distance(PositionOf(agent), halted), 0.01f) << "put back where it stood";
     Step();
     EXPECT_LT(glm::length(agent.velocity()), 0.5f) << "starts again from rest";
+
+    // Moved while out of the crowd (knocked aside): it comes back where the object now is.
+    agent.SetEnabled(false);
+    const Vec3 knocked = PositionOf(agent) + Vec3(3.0f, 0.4f, 0.0f);
+    agent.transform().SetPosition(knocked);
+    agent.SetEnabled(true);
+    EXPECT_LT(Flat(PositionOf(agent), knocked), 0.01f);
+    EXPECT_NEAR(PositionOf(agent).y, 0.0f, 0.01f) << "snapped down onto the floor";
+    Step();
+    EXPECT_LT(glm::length(agent.velocity()), 0.5f) << "starts again from rest";
     SimulateUntilStill(agent, 30.0f);
     EXPECT_LT(Flat(PositionOf(agent), destination), 0.05f);
 }
@@ -123,6 +134,37 @@ TEST_F(NavMeshAgentTest, RemovingTheDataStopsItsAgentsUntilDataIsBack) {
     navigation().AddData(Floor());
     Simulate(1.0f);
     EXPECT_GT(PositionOf(first).z, firstHalted.z + 1.0f) << "walks on from where it stopped";
+}
+
+TEST_F(NavMeshAgentTest, CrowdGrowsForMoreOrLargerAgentsWithoutDisturbingItsMembers) {
+    navigation().AddData(Floor());
+    auto lane = [](int i) {
+        return Vec3(-8.0f + 2.0f * static_cast<float>(i % 9), 0.0f, 2.0f + 2.0f * (i / 9));
+    };
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 20; ++i) agents.push_back(&SpawnAgent(lane(i)));
+    for (size_t i = 0; i < agents.size(); ++i)
+        agents[i]->SetDestination(lane(static_cast<int>(i)) + Vec3(0, 0, 60));
+    Simulate(1.0f);
+    const Vec3 before = PositionOf(*agents[0]);
+    const Vec3 speedBefore = agents[0]->velocity();
+
+    // Past the first capacity, then one wider than the crowd was made for.
+    for (int i = 20; i < 40; ++i) agents.push_back(&SpawnAgent(lane(i)));
+    NavMeshAgentSettings wide;
+    wide.radius = 1.5f;
+    agents.push_back(&SpawnAgent(Vec3(0.0f, 0.0f, 30.0f), wide));
+    for (size_t i = 20; i < agents.size(); ++i)
+        agents[i]->SetDestination(lane(static_cast<int>(i)) + Vec3(0, 0, 60));
+    EXPECT_EQ(PositionOf(*agents[0]), before);
+    Step();
+    EXPECT_NEAR(glm::length(agents[0]->velocity()), glm::length(speedBefore), 0.3f) << "keeps walking";
+
+    Simulate(25.0f);
+    for (size_t i = 0; i < agents.size(); ++i) {
+        EXPECT_TRUE(agents[i]->isOnNavMesh()) << i;
+        EXPECT_LT(agents[i]->remainingDistance(), 1.5f) << i;
+    }
 }
 
 TEST_F(NavMeshAgentTest, TimeScaleZeroFreezesAgents) {
