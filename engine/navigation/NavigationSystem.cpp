@@ -7,7 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/navigation/NavDataRuntime.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/navigation/NavMeshBuild.h"
 #include "engine/navigation/NavMeshObstacle.h"
 
 namespace engine {
