@@ -67,6 +67,40 @@ inline nlohmann::json TestDefineJson() {
     };
 }
 
+// The framework configuration in a temporary assets folder while it lives (the old root and the
+// framework's static state are restored after). Declare it before the engine that reads it.
+class TestConfiguration {
+public:
+    TestConfiguration() : m_oldRoot(engine::Resources::Root()) {
+        ResetStatics();
+        engine::Resources::SetRoot(m_assets.path());
+        Write(TestDefineJson());
+    }
+    ~TestConfiguration() {
+        ResetStatics();
+        engine::Resources::SetRoot(m_oldRoot);
+    }
+    TestConfiguration(const TestConfiguration&) = delete;
+    TestConfiguration& operator=(const TestConfiguration&) = delete;
+
+    // Writes the configuration file; the next TollvaneDefine::instance() after an unload reads it.
+    void Write(const nlohmann::json& define) {
+        std::filesystem::create_directories(m_assets.path() / "Tollvane");
+        std::ofstream(m_assets.path() / "Tollvane" / "TollvaneDefine.json") << define.dump(2);
+    }
+    std::filesystem::path file() const { return m_assets.path() / "Tollvane" / "TollvaneDefine.json"; }
+
+    static void ResetStatics() {
+        Tollvane::TollvaneDefine::Reset();
+        Tollvane::CommonSettingsSaveData::Reset();
+        engine::Resources::Reset();
+    }
+
+private:
+    std::filesystem::path m_oldRoot;
+    engine::TemporaryFolder m_assets{"zephra-framework-assets"};
+};
+
 // Records the order of calls across services: "attribution <call>" and "ads <call>".
 using Journal = std::vector<std::string>;
 
@@ -153,7 +187,7 @@ private:
 // What must outlive the fixture's engine (a base declared before it): the temporary folders, which
 // the preference store keeps open until the engine ends, and the call journal of the doubles.
 struct FrameworkFolders {
-    engine::TemporaryFolder assets{"zephra-framework-assets"};
+    TestConfiguration configuration;
     engine::TemporaryFolder data{"zephra-framework-data"};
     Journal calls;
 };
@@ -163,23 +197,14 @@ struct FrameworkFolders {
 // network doubles, and the saved settings and the framework's static state reset on both ends.
 class FrameworkFixture : protected FrameworkFolders, public testkit::SceneFixture {
 protected:
-    FrameworkFixture() : m_oldRoot(engine::Resources::Root()) {
-        ResetStatics();
-        engine::Resources::SetRoot(assets.path());
-        WriteDefine(TestDefineJson());
+    FrameworkFixture() {
         m_store = &engine().Provide(std::make_unique<engine::PreferenceStore>(data.path()));
         engine().scenes().Register("Other", [](engine::Scene&) {});
     }
-    ~FrameworkFixture() override {
-        ResetStatics();
-        engine::Resources::SetRoot(m_oldRoot);
-    }
+    // Ends the framework's process state while the engine still runs (its objects end with it).
+    ~FrameworkFixture() override { TestConfiguration::ResetStatics(); }
 
-    // Writes the configuration file; the next TollvaneDefine::instance() after an unload reads it.
-    void WriteDefine(const nlohmann::json& define) {
-        std::filesystem::create_directories(assets.path() / "Tollvane");
-        std::ofstream(assets.path() / "Tollvane" / "TollvaneDefine.json") << define.dump(2);
-    }
+    void WriteDefine(const nlohmann::json& define) { configuration.Write(define); }
 
     // The scripted services, installed on first use (a test may install real ones instead).
     sdk::ScriptedAttribution& attribution() { return scriptedAttribution().inner(); }
@@ -214,13 +239,6 @@ protected:
     engine::PreferenceStore& store() { return *m_store; }
 
 private:
-    static void ResetStatics() {
-        Tollvane::TollvaneDefine::Reset();
-        Tollvane::CommonSettingsSaveData::Reset();
-        engine::Resources::Reset();
-    }
-
-    std::filesystem::path m_oldRoot;
     engine::PreferenceStore* m_store = nullptr;
     JournalAttribution* m_attribution = nullptr;
     JournalAdNetwork* m_ads = nullptr;

@@ -56,7 +56,7 @@ TEST_F(TollvaneDefineTest, InstanceIsCachedAndReloadedOnceTheCachedCopyIsDestroy
 
 TEST_F(TollvaneDefineTest, WithoutItsFileTheDesignerDefaultsStandIn) {
     engine::LogCapture log;
-    std::filesystem::remove(assets.path() / "Tollvane" / "TollvaneDefine.json");
+    std::filesystem::remove(configuration.file());
     EXPECT_EQ(define().agreementTermsNo(), 1);
     EXPECT_TRUE(define().title().empty());
     EXPECT_TRUE(define().GetWebViewInfo(WebViewPageInfo::DoNotSell).url.empty());
