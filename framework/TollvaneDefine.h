@@ -112,9 +112,11 @@ public:
     bool IsApproval() const;
     // Starts attribution (opted-in users) and the ad controller (opted in or out), once the terms
     // are agreed. Called at each game scene load while isAdvInit is false, and by the wizard's
-    // finish after it saved the answers.
+    // finish after it saved the answers. Once it has run, later calls only log.
     void InitAdvSDK() const;
-    // Sends the tutorial-complete event when agreed and opted in; the caller sends it once.
+    // Sends the tutorial-complete event when agreed and opted in; the caller sends it once. While
+    // attribution is not started in this process (opted in only since the launch) the event would
+    // be dropped, so nothing is sent and the flag stays off for a later launch.
     void AdjustTutorialComp() const;
     // Shows a rewarded (or interstitial) ad when agreed and advertising is not disallowed.
     void AdReward() const;
