@@ -22,7 +22,8 @@ struct Part;
 // The world's view of one registered collider. It outlives the registration until the next flush, so
 // a collider may leave the world from any hook without touching Bullet.
 struct ColliderEntry {
-    Collider* collider = nullptr;  // null once the collider has left the world
+    Collider* collider = nullptr;    // null once the collider has left the world
+    Transform* transform = nullptr;  // the collider's, kept to spare the lookups in every step
     uint32_t id = 0;
     size_t index = 0;  // in Impl::entries
     bool dirty = false;
@@ -42,6 +43,7 @@ struct Part {
     std::unique_ptr<btCollisionShape> shape;      // null: the shared empty shape
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     std::vector<ColliderEntry*> colliders;
+    uint32_t firstId = 0;  // colliders.front()'s id, read for every contact
     bool trigger = false;
     bool compound = false;
 
@@ -54,7 +56,8 @@ struct Part {
 
 // A Rigidbody with its colliders, or one static collider.
 struct BodyRecord {
-    Rigidbody* body = nullptr;  // null: static
+    Rigidbody* body = nullptr;       // null: static
+    Transform* transform = nullptr;  // the body's, or the static collider's
     int serial = 0;
     size_t index = 0;  // in Impl::records
     bool dirty = false;
@@ -78,10 +81,12 @@ struct BodyRecord {
 
 namespace {
 
-// Bits of a collision object's user index, read by the broadphase filter.
+// Bits of a collision object's user index, read by the broadphase filter and the contact scan.
+// User index 2 is the record's serial, user index 3 the id of its part's first collider.
 constexpr int kLayerBits = 0x1F;
 constexpr int kStaticBit = 1 << 5;
 constexpr int kEmptyBit = 1 << 6;
+constexpr int kSeveralBit = 1 << 7;  // more than one collider: read each contact point's child
 
 constexpr float kMinExtent = 1e-4f;
 constexpr float kBoxMargin = 0.04f;
@@ -251,7 +256,7 @@ struct PhysicsWorld::Impl {
     BodyRecord& NewRecord(Rigidbody* body);
     void DeleteEntry(ColliderEntry& entry);
     void DeleteRecord(BodyRecord& record);
-    BodyRecord* FindOwner(const Collider& collider) const;
+    BodyRecord* FindOwner(const ColliderEntry& entry) const;
     void Attach(ColliderEntry& entry, BodyRecord& record);
     void Detach(ColliderEntry& entry);
 
@@ -279,6 +284,7 @@ struct PhysicsWorld::Impl {
     void CollectContacts();
     void ObserveManifold(const btPersistentManifold& manifold);
     void Observe(const Part& partA, const Part& partB, const btManifoldPoint& point);
+    void AddBegun(const Part& partA, const Part& partB, const btManifoldPoint& point);
 };
 
 PhysicsWorld::Impl::~Impl() {
@@ -312,6 +318,7 @@ void PhysicsWorld::Impl::MarkDirty(BodyRecord& record) {
 ColliderEntry& PhysicsWorld::Impl::NewEntry(Collider& collider) {
     auto entry = std::make_unique<ColliderEntry>();
     entry->collider = &collider;
+    entry->transform = &collider.transform();
     entry->id = nextColliderId++;
     entry->index = entries.size();
     entries.push_back(std::move(entry));
@@ -321,6 +328,7 @@ ColliderEntry& PhysicsWorld::Impl::NewEntry(Collider& collider) {
 BodyRecord& PhysicsWorld::Impl::NewRecord(Rigidbody* body) {
     auto record = std::make_unique<BodyRecord>();
     record->body = body;
+    record->transform = body ? &body->transform() : nullptr;
     record->serial = nextSerial++;
     record->index = records.size();
     record->primary.record = record.get();
@@ -351,8 +359,8 @@ void PhysicsWorld::Impl::DeleteRecord(BodyRecord& record) {
     orderDirty = true;
 }
 
-BodyRecord* PhysicsWorld::Impl::FindOwner(const Collider& collider) const {
-    for (const Transform* t = &collider.transform(); t; t = t->parent()) {
+BodyRecord* PhysicsWorld::Impl::FindOwner(const ColliderEntry& entry) const {
+    for (const Transform* t = entry.transform; t; t = t->parent()) {
         auto found = bodyByObject.find(&t->gameObject());
         if (found != bodyByObject.end()) return found->second;
     }
@@ -398,7 +406,7 @@ void PhysicsWorld::Impl::Flush() {
 }
 
 void PhysicsWorld::Impl::Resolve(ColliderEntry& entry) {
-    BodyRecord* owner = FindOwner(*entry.collider);
+    BodyRecord* owner = FindOwner(entry);
     if (!owner) {
         // Static: it keeps its own record, or gets one.
         const bool ownStatic = entry.record && entry.record->isStatic() && !entry.record->dead;
@@ -412,14 +420,10 @@ void PhysicsWorld::Impl::Resolve(ColliderEntry& entry) {
 }
 
 btTransform PhysicsWorld::Impl::FramePose(const BodyRecord& record) const {
-    if (record.body) {
-        const Transform& t = record.body->transform();
-        return Pose(t.position(), t.rotation());
-    }
+    const Transform& t = *record.transform;
+    if (record.body) return Pose(t.position(), t.rotation());
     // A static collider's frame sits at its centre, so its shape needs no offset.
-    const Collider& collider = *record.colliders.front()->collider;
-    const Transform& t = collider.transform();
-    return Pose(t.TransformPoint(collider.center()), t.rotation());
+    return Pose(t.TransformPoint(record.colliders.front()->collider->center()), t.rotation());
 }
 
 void PhysicsWorld::Impl::BuildPart(Part& part, std::vector<ColliderEntry*> colliders, bool trigger,
@@ -429,11 +433,12 @@ void PhysicsWorld::Impl::BuildPart(Part& part, std::vector<ColliderEntry*> colli
     part.colliders = std::move(colliders);
     part.trigger = trigger;
     part.compound = false;
+    part.firstId = part.colliders.empty() ? 0 : part.colliders.front()->id;
     const btTransform toFrame = frame.inverse();
     for (size_t i = 0; i < part.colliders.size(); ++i) {
         ColliderEntry& entry = *part.colliders[i];
         const Collider& collider = *entry.collider;
-        const Transform& t = collider.transform();
+        const Transform& t = *entry.transform;
         entry.part = &part;
         entry.childIndex = static_cast<int>(i);
         entry.scale = t.lossyScale();
@@ -457,13 +462,14 @@ void PhysicsWorld::Impl::BuildPart(Part& part, std::vector<ColliderEntry*> colli
 
 void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     RemoveFromWorld(record);
-    const Transform& frameTransform =
-        record.body ? record.body->transform() : record.colliders.front()->collider->transform();
+    if (record.isStatic()) record.transform = record.colliders.front()->transform;
+    const Transform& frameTransform = *record.transform;
     record.layer = frameTransform.gameObject().layer() & kLayerBits;
     record.parent = frameTransform.parent();
-    record.depth = Depth(frameTransform);
+    const int depth = Depth(frameTransform);
+    if (depth != record.depth) orderDirty = true;
+    record.depth = depth;
     record.scale = frameTransform.lossyScale();
-    orderDirty = true;
 
     std::vector<ColliderEntry*> solids;
     std::vector<ColliderEntry*> triggers;
@@ -572,19 +578,26 @@ void PhysicsWorld::Impl::ConfigureFollower(BodyRecord& record) {
     part.object = &follower;
 }
 
+namespace {
+void Tag(btCollisionObject& object, const Part& part, int flags, int serial) {
+    if (part.colliders.empty()) flags |= kEmptyBit;
+    if (part.colliders.size() > 1) flags |= kSeveralBit;
+    object.setUserPointer(const_cast<Part*>(&part));
+    object.setUserIndex(flags);
+    object.setUserIndex2(serial);
+    object.setUserIndex3(static_cast<int>(part.firstId));
+}
+}  // namespace
+
 void PhysicsWorld::Impl::AddToWorld(BodyRecord& record) {
     if (record.inWorld) return;
     const int flags = record.layer | (record.isStatic() ? kStaticBit : 0);
     btRigidBody& rigid = *record.rigid;
-    rigid.setUserPointer(&record.primary);
-    rigid.setUserIndex(flags | (record.primary.colliders.empty() ? kEmptyBit : 0));
-    rigid.setUserIndex2(record.serial);
+    Tag(rigid, record.primary, flags, record.serial);
     // The broadphase filter decides every pair; Bullet's own groups would drop kinematic-static ones.
     world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (btCollisionObject* follower = record.secondary.object) {
-        follower->setUserPointer(&record.secondary);
-        follower->setUserIndex(flags);
-        follower->setUserIndex2(record.serial);
+        Tag(*follower, record.secondary, flags, record.serial);
         world.addCollisionObject(follower, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
     record.inWorld = true;
@@ -627,7 +640,7 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& record) {
-    Transform& t = record.body->transform();
+    Transform& t = *record.transform;
     btRigidBody& rigid = *record.rigid;
     if (record.layer != (t.gameObject().layer() & kLayerBits)) {
         MarkDirty(record);
@@ -642,17 +655,16 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& record) {
     }
     t.ClearChanged();
     for (ColliderEntry* entry : record.colliders) {
-        Transform& own = entry->collider->transform();
-        if (&own != &t && own.hasChanged()) SyncChild(record, *entry);
+        if (entry->transform != &t && entry->transform->hasChanged()) SyncChild(record, *entry);
     }
     if (btCollisionObject* follower = record.secondary.object)
         follower->setWorldTransform(rigid.getWorldTransform());
 }
 
 void PhysicsWorld::Impl::SyncChild(BodyRecord& record, ColliderEntry& entry) {
-    Transform& t = entry.collider->transform();
+    Transform& t = *entry.transform;
     t.ClearChanged();
-    if (FindOwner(*entry.collider) != &record || !SameScale(t.lossyScale(), entry.scale)) {
+    if (FindOwner(entry) != &record || !SameScale(t.lossyScale(), entry.scale)) {
         MarkDirty(entry);
         return;
     }
@@ -670,14 +682,14 @@ void PhysicsWorld::Impl::SyncChild(BodyRecord& record, ColliderEntry& entry) {
 
 void PhysicsWorld::Impl::SyncStatic(BodyRecord& record) {
     ColliderEntry& entry = *record.colliders.front();
-    Transform& t = entry.collider->transform();
+    Transform& t = *entry.transform;
     if (record.layer != (t.gameObject().layer() & kLayerBits)) {
         MarkDirty(record);
         return;
     }
     if (!t.hasChanged()) return;
     t.ClearChanged();
-    if (FindOwner(*entry.collider)) {
+    if (FindOwner(entry)) {
         MarkDirty(entry);  // it now has a body above it
         return;
     }
@@ -695,10 +707,10 @@ void PhysicsWorld::Impl::WriteBack() {
     for (BodyRecord* record : order) {
         if (!record->isDynamic()) continue;
         const btTransform& pose = record->rigid->getWorldTransform();
-        Transform& t = record->body->transform();
+        Transform& t = *record->transform;
         t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
         t.ClearChanged();
-        for (ColliderEntry* entry : record->colliders) entry->collider->transform().ClearChanged();
+        for (ColliderEntry* entry : record->colliders) entry->transform->ClearChanged();
         if (btCollisionObject* follower = record->secondary.object) follower->setWorldTransform(pose);
     }
     boundsStale = true;
@@ -716,17 +728,25 @@ void PhysicsWorld::Impl::CollectContacts() {
 void PhysicsWorld::Impl::ObserveManifold(const btPersistentManifold& manifold) {
     const int points = manifold.getNumContacts();
     if (points == 0) return;
-    const auto* partA = static_cast<const Part*>(manifold.getBody0()->getUserPointer());
-    const auto* partB = static_cast<const Part*>(manifold.getBody1()->getUserPointer());
+    const btCollisionObject& a = *manifold.getBody0();
+    const btCollisionObject& b = *manifold.getBody1();
+    const auto* partA = static_cast<const Part*>(a.getUserPointer());
+    const auto* partB = static_cast<const Part*>(b.getUserPointer());
     if (!partA || !partB) return;
-    if (partA->colliders.size() <= 1 && partB->colliders.size() <= 1) {
-        // One collider each side: the deepest point speaks for the pair.
+    if (((a.getUserIndex() | b.getUserIndex()) & kSeveralBit) == 0) {
+        // One collider each side: the deepest point speaks for the pair, and the objects themselves
+        // tell everything but the rare report.
         int deepest = 0;
         for (int j = 1; j < points; ++j) {
             if (manifold.getContactPoint(j).getDistance() < manifold.getContactPoint(deepest).getDistance())
                 deepest = j;
         }
-        Observe(*partA, *partB, manifold.getContactPoint(deepest));
+        const btManifoldPoint& point = manifold.getContactPoint(deepest);
+        const bool trigger = !a.hasContactResponse() || !b.hasContactResponse();
+        const auto idA = static_cast<uint32_t>(a.getUserIndex3());
+        const auto idB = static_cast<uint32_t>(b.getUserIndex3());
+        if (idA && idB && tracker.Observe(idA, idB, trigger, point.getDistance()))
+            AddBegun(*partA, *partB, point);
         return;
     }
     for (int j = 0; j < points; ++j) Observe(*partA, *partB, manifold.getContactPoint(j));
@@ -737,7 +757,13 @@ void PhysicsWorld::Impl::Observe(const Part& partA, const Part& partB, const btM
     ColliderEntry* b = partB.EntryAt(point.m_index1);
     if (!a || !b || !a->collider || !b->collider) return;
     const bool trigger = partA.trigger || partB.trigger;
-    if (!tracker.Observe(a->id, b->id, trigger, point.getDistance())) return;
+    if (tracker.Observe(a->id, b->id, trigger, point.getDistance())) AddBegun(partA, partB, point);
+}
+
+void PhysicsWorld::Impl::AddBegun(const Part& partA, const Part& partB, const btManifoldPoint& point) {
+    ColliderEntry* a = partA.EntryAt(point.m_index0);
+    ColliderEntry* b = partB.EntryAt(point.m_index1);
+    if (!a || !b || !a->collider || !b->collider) return;
     auto bodyObject = [](const Part& part, const Collider& collider) -> GameObject* {
         Rigidbody* body = part.record->body;
         return body && &body->gameObject() != &collider.gameObject() ? &body->gameObject() : nullptr;
@@ -749,7 +775,7 @@ void PhysicsWorld::Impl::Observe(const Part& partA, const Part& partB, const btM
     began.bodyObjectB = bodyObject(partB, *b->collider);
     began.point = ToVec((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
     began.normalOnB = ToVec(point.m_normalWorldOnB);
-    began.trigger = trigger;
+    began.trigger = partA.trigger || partB.trigger;
     tracker.AddBegun(std::move(began));
 }
 
@@ -841,6 +867,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
 
 int PhysicsWorld::objectCount() {
     m_impl->Flush();
+    m_impl->SyncFromTransforms();
     return m_impl->world.getNumCollisionObjects();
 }
 

@@ -37,8 +37,7 @@ struct RaycastHit {
 // Contact hooks may change anything (flags, colliders, bodies, objects): the world applies structural
 // changes outside its own iteration. Objects are placed on layers 0..31 (GameObject::layer; a body's
 // colliders use the body object's layer) and a collision matrix keeps excluded pairs out of the
-// broadphase. Every method is for the main thread and must not be called from another world's hooks
-// while that world steps (none of its callbacks run game code).
+// broadphase. Every method is for the main thread; no game code runs while Bullet itself steps.
 class PhysicsWorld final : public FrameHooks {
 public:
     static constexpr int kLayerCount = 32;

@@ -64,7 +64,8 @@ public:
     explicit Rigidbody(const RigidbodyDesc& desc = {});
     ~Rigidbody() override;
 
-    // Linear velocity in units per second; frozen axes read and stay 0.
+    // Linear velocity in units per second; frozen axes read and stay 0. A kinematic body's velocity
+    // follows from how code moves it, so setting it there lasts only until the next step.
     Vec3 velocity() const;
     void SetVelocity(const Vec3& velocity);
     // Angular velocity in radians per second about the world axes.

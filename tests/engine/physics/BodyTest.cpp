@@ -262,3 +262,18 @@ TEST_F(PhysicsTest, NonFiniteValuesAreIgnoredWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, BodyUnderAMovingBodyKeepsItsOwnSimulatedPose) {
+    GameObject& parent = Box("Parent", {0.0f, 10.0f, 0.0f});
+    GameObject& child = Place("Child", {3.0f, 0.0f, 0.0f}, &parent.transform());
+    child.AddComponent<engine::BoxCollider>();
+    Body(child, {.useGravity = false});  // registered first, written back last
+    Body(parent);
+    FixedSteps(50);
+    EXPECT_LT(parent.transform().position().y, 6.0f);
+    EXPECT_THAT(child.transform().position(), Near(Vec3(3.0f, 10.0f, 0.0f), 1e-4f));
+}
+
+}  // namespace

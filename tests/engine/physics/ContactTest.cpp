@@ -161,11 +161,14 @@ TEST_F(PhysicsTest, ChildColliderMovesWithParentBodyAndItsContactsReachTheBodyOb
 // Destroys its own object at its first contact.
 class DestroyOnContact : public engine::Component {
 public:
+    explicit DestroyOnContact(int& contacts) : m_contacts(contacts) {}
     void OnTriggerEnter(const Contact&) override {
-        ++contacts;
+        ++m_contacts;
         scene().Destroy(gameObject());
     }
-    int contacts = 0;
+
+private:
+    int& m_contacts;  // outlives the component
 };
 
 TEST_F(PhysicsTest, ContactsOfAnObjectDestroyedEarlierInTheSameDispatchAreSkipped) {
@@ -173,17 +176,18 @@ TEST_F(PhysicsTest, ContactsOfAnObjectDestroyedEarlierInTheSameDispatchAreSkippe
     GameObject& right = Box("Right", {0.4f, 0.0f, 0.0f});
     GameObject& probe = Box("Probe", {0.0f, 5.0f, 0.0f}, true);
     Body(probe, {.isKinematic = true});
-    auto& destroyer = probe.AddComponent<DestroyOnContact>();
+    int probeContacts = 0;
+    probe.AddComponent<DestroyOnContact>(probeContacts);
     Simulate(0.1f);
     probe.transform().SetPosition({0.0f, 0.0f, 0.0f});  // touches both in the same step
     FixedSteps(1);
     // Its second pair of that step is dropped; the other side of its first pair may have been told
     // before the handler ran.
-    EXPECT_EQ(destroyer.contacts, 1);
+    EXPECT_EQ(probeContacts, 1);
     EXPECT_LE(Log(left).triggers("Probe") + Log(right).triggers("Probe"), 1);
     EXPECT_EQ(world().objectCount(), 2);  // gone from the world with its object
     Simulate(0.1f);
-    EXPECT_EQ(destroyer.contacts, 1);
+    EXPECT_EQ(probeContacts, 1);
     EXPECT_LE(Log(left).entries.size() + Log(right).entries.size(), 1u);
 }
 
