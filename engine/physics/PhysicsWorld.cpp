@@ -306,11 +306,11 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     }
     const btTransform frame = FramePose(record);
     const bool triggersOnly = solids.empty();
+    // Without solid colliders the triggers ride on the body itself and no follower is needed.
+    if (triggersOnly) std::swap(solids, triggers);
     BulletBody& bullet = *record.bullet;
-    BuildPart(bullet.secondary(), record, triggersOnly ? std::vector<ColliderEntry*>{} : std::move(triggers),
-              true, frame);
-    BuildPart(bullet.primary(), record, triggersOnly ? std::move(triggers) : std::move(solids), triggersOnly,
-              frame);
+    BuildPart(bullet.secondary(), record, std::move(triggers), true, frame);
+    BuildPart(bullet.primary(), record, std::move(solids), triggersOnly, frame);
     ConfigureRigid(record, frame);
     ConfigureFollower(record);
     AddToWorld(record);
