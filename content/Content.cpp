@@ -1,11 +1,13 @@
 #include "content/Content.h"
 
 #include "content/LaunchScene.h"
+#include "content/StageContent.h"
 #include "engine/core/Engine.h"
 
 namespace content {
 
 void RegisterAll(engine::Engine& engine) {
+    RegisterStageContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     // The game scene's builder comes with the game flow; until then the splash opens an empty scene.
     engine.scenes().Register(kMainGameScene, [](engine::Scene&) {});
