@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/CraftContent.h"
 #include "content/FrameworkContent.h"
 #include "content/LaunchScene.h"
 #include "content/StageContent.h"
@@ -10,6 +11,7 @@ namespace content {
 void RegisterAll(engine::Engine& engine) {
     RegisterFramework(engine);
     RegisterStageContent(engine);
+    RegisterCraftContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     // The game scene's builder comes with the game flow; until then the splash opens an empty scene.
     engine.scenes().Register(kMainGameScene, [](engine::Scene&) {});
