@@ -168,7 +168,9 @@ protected:
     static Zephra::MainGamePlayerBodyManager& BodiesOf(MainGamePlayer& player) {
         return *player.GetComponent<Zephra::MainGamePlayerBodyManager>();
     }
-    static engine::Rigidbody& BodyOf(MainGamePlayer& player) { return *player.GetComponent<engine::Rigidbody>(); }
+    static engine::Rigidbody& BodyOf(MainGamePlayer& player) {
+        return *player.GetComponent<engine::Rigidbody>();
+    }
     static engine::GameObject& Child(engine::GameObject& root, const std::string& name) {
         for (engine::Transform* child : root.transform().children()) {
             if (child->gameObject().name() == name) return child->gameObject();

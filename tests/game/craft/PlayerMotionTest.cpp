@@ -94,9 +94,10 @@ TEST_P(SteeringLimitTest, SteeringIsThePixelsOverTheSensitivityWithinTen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SteeringLimitTest,
-                         testing::Values(SteeringCase{100.0f, 5.0f, 10.0f}, SteeringCase{-100.0f, 5.0f, -10.0f},
-                                         SteeringCase{25.0f, 5.0f, 5.0f}, SteeringCase{-7.5f, 5.0f, -1.5f},
-                                         SteeringCase{150.0f, 300.0f, 0.5f}, SteeringCase{0.0f, 5.0f, 0.0f},
+                         testing::Values(SteeringCase{100.0f, 5.0f, 10.0f},
+                                         SteeringCase{-100.0f, 5.0f, -10.0f}, SteeringCase{25.0f, 5.0f, 5.0f},
+                                         SteeringCase{-7.5f, 5.0f, -1.5f}, SteeringCase{150.0f, 300.0f, 0.5f},
+                                         SteeringCase{0.0f, 5.0f, 0.0f},
                                          // a zero sensitivity steers nowhere rather than endlessly
                                          SteeringCase{40.0f, 0.0f, 0.0f}, SteeringCase{0.0f, 0.0f, 0.0f}));
 
