@@ -1,9 +1,17 @@
 #include "game/rescue/RigLinkFollow.h"
 
+#include <algorithm>
+#include <numbers>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace Zephra {
+
+RigLinkFollow::RigLinkFollow(Settings settings)
+    : m_anchor(std::move(settings.anchor)),
+      m_omega(2.0f * std::numbers::pi_v<float> * std::max(settings.frequency, 0.0f)),
+      m_dampingRatio(std::max(settings.dampingRatio, 0.0f)) {}
 
 void RigLinkFollow::FixedUpdate() {
     if (!m_anchor) return;
@@ -13,62 +21,47 @@ void RigLinkFollow::FixedUpdate() {
     } else if (glm::distance(anchor, m_previousAnchor) > kTeleportDistance) {
         LayStraight(anchor);
     } else {
-        Integrate(anchor, engine().time().fixedDeltaTime);
-        Constrain(anchor);
+        Follow(anchor, engine().time().fixedDeltaTime);
     }
     m_previousAnchor = anchor;
-    Write();
+    Write(anchor);
 }
 
 void RigLinkFollow::Capture(const engine::Vec3& anchor) {
     m_captured = true;
-    engine::Vec3 above = anchor;
+    float above = anchor.y;
     for (engine::Transform* child : transform().children()) {
         const engine::Vec3 position = child->position();
         m_links.emplace_back(child);
-        m_restLengths.push_back(glm::distance(position, above));
-        m_positions.push_back(position);
-        above = position;
+        m_drops.push_back(above - position.y);
+        m_x.push_back(position.x);
+        above = position.y;
     }
-    m_previous = m_positions;
+    m_velocityX.assign(m_links.size(), 0.0f);
 }
 
 void RigLinkFollow::LayStraight(const engine::Vec3& anchor) {
-    float drop = 0.0f;
-    for (size_t i = 0; i < m_positions.size(); ++i) {
-        drop += m_restLengths[i];
-        m_positions[i] = anchor - engine::Vec3(0.0f, drop, 0.0f);
-    }
-    m_previous = m_positions;
+    std::fill(m_x.begin(), m_x.end(), anchor.x);
+    std::fill(m_velocityX.begin(), m_velocityX.end(), 0.0f);
 }
 
-void RigLinkFollow::Integrate(const engine::Vec3& anchor, float h) {
-    const engine::Vec3 anchorStep = anchor - m_previousAnchor;
-    const engine::Vec3 fall = m_gravity * (h * h);
-    for (size_t i = 0; i < m_positions.size(); ++i) {
-        const engine::Vec3 step = m_positions[i] - m_previous[i];
-        // Relative to the air, which moves with the anchor.
-        const engine::Vec3 next =
-            m_positions[i] + anchorStep + (step - anchorStep) * (1.0f - m_damping) + fall;
-        m_previous[i] = m_positions[i];
-        m_positions[i] = next;
+void RigLinkFollow::Follow(const engine::Vec3& anchor, float h) {
+    const float stiffness = m_omega * m_omega;
+    const float damping = 2.0f * m_dampingRatio * m_omega;
+    float above = anchor.x;
+    for (size_t i = 0; i < m_x.size(); ++i) {
+        const float acceleration = stiffness * (above - m_x[i]) - damping * m_velocityX[i];
+        m_velocityX[i] += acceleration * h;  // semi-implicit: stable while ω h < 2
+        m_x[i] += m_velocityX[i] * h;
+        above = m_x[i];
     }
 }
 
-void RigLinkFollow::Constrain(const engine::Vec3& anchor) {
-    engine::Vec3 above = anchor;
-    for (size_t i = 0; i < m_positions.size(); ++i) {
-        engine::Vec3 offset = m_positions[i] - above;
-        const float length = glm::length(offset);
-        offset = length > 1e-6f ? offset / length : engine::Vec3(0.0f, -1.0f, 0.0f);
-        m_positions[i] = above + offset * m_restLengths[i];
-        above = m_positions[i];
-    }
-}
-
-void RigLinkFollow::Write() {
+void RigLinkFollow::Write(const engine::Vec3& anchor) {
+    float y = anchor.y;
     for (size_t i = 0; i < m_links.size(); ++i) {
-        if (engine::Transform* link = m_links[i].get()) link->SetPosition(m_positions[i]);
+        y -= m_drops[i];
+        if (engine::Transform* link = m_links[i].get()) link->SetPosition(engine::Vec3(m_x[i], y, anchor.z));
     }
 }
 

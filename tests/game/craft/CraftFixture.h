@@ -54,6 +54,14 @@ using Zephra::WorkMainGame;
 using People = Zephra::MainGameEscapePeople;
 using PlayerState = Zephra::MainGamePlayer::State;
 
+// Counts the contacts its object receives.
+class ContactCounter : public engine::Component {
+public:
+    void OnTriggerEnter(const engine::Contact& /*contact*/) override { ++contacts; }
+    void OnCollisionEnter(const engine::Contact& /*contact*/) override { ++contacts; }
+    int contacts = 0;
+};
+
 // A game scene without the game flow: the stage and craft templates registered over a temporary
 // asset folder that holds the game's own stage catalogue and layouts and a tuning the test picks,
 // a main camera, a screen canvas with the steering area, and the update manager's three static

@@ -176,14 +176,6 @@ TEST_F(PlayerContactTest, TheGoalClearsTheStageAndTheCraftClimbsAway) {
     EXPECT_EQ(failures, 0);
 }
 
-// Counts the contacts its object receives.
-class ContactCounter : public engine::Component {
-public:
-    void OnTriggerEnter(const engine::Contact&) override { ++contacts; }
-    void OnCollisionEnter(const engine::Contact&) override { ++contacts; }
-    int contacts = 0;
-};
-
 // Contacts in the wrong state change nothing.
 struct IgnoredCase {
     const char* name;
