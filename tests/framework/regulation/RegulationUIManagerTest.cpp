@@ -102,6 +102,7 @@ TEST_F(RegulationMenuTest, APageStartsUpOnceAndKeepsItsStateWhenShownAgain) {
 }
 
 TEST_F(RegulationMenuTest, EverySwitchIsStoredOnTheDiskTheMomentItChanges) {
+    engine().time().timeScale = 0.0f;  // as while the game is paused behind the menu
     GameObject& menu = OpenMenu();
     TapOn(At(menu, "TopPage/Column/SoundRow/SoundToggle"));
     EXPECT_FALSE(Saved::s_isSound);
