@@ -3,6 +3,7 @@
 #include "content/FrameworkContent.h"
 #include "content/LaunchScene.h"
 #include "content/MenuContent.h"
+#include "content/WizardContent.h"
 #include "engine/core/Engine.h"
 
 namespace content {
@@ -10,6 +11,7 @@ namespace content {
 void RegisterAll(engine::Engine& engine) {
     RegisterFramework(engine);
     RegisterMenu(engine);
+    RegisterWizard(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     // The game scene's builder comes with the game flow; until then the splash opens an empty scene.
     engine.scenes().Register(kMainGameScene, [](engine::Scene&) {});
