@@ -156,6 +156,24 @@ TEST_F(RegulationMenuTest, CloseCallsTheFinishCallbackOnceAndDestroysTheMenu) {
     EXPECT_FALSE(alive);
 }
 
+TEST_F(RegulationMenuTest, OpenedUnderTheGameCanvasItTakesThePointerAboveTheGameUntilClosed) {
+    // As the UI manager opens it: a child of the game's own canvas with a header button under it,
+    // the game paused, and a finish callback that resumes it.
+    engine::Canvas& game = MakeCanvas("GameUI");
+    int headerTaps = 0;
+    MakeButton(game, "SystemButton", engine::Vec2(0.0f, -875.0f), engine::Vec2(1080.0f, 170.0f), &headerTaps);
+    engine().time().timeScale = 0.0f;
+    GameObject& menu = scene().Instantiate(content::kRegulationUIManager, &game.transform());
+    engine::Ref<GameObject> alive(menu);
+    Manager(menu).Play([this] { engine().time().timeScale = 1.0f; });
+    Step();
+
+    TapOn(At(menu, "TopPage/CloseButton"));  // it lies over the header button
+    EXPECT_EQ(headerTaps, 0);
+    EXPECT_EQ(engine().time().timeScale, 1.0f);
+    EXPECT_FALSE(alive);
+}
+
 TEST_F(RegulationMenuTest, EscapeClosesTheMenuFromTheTopPage) {
     engine::Ref<GameObject> menu(OpenMenu());
     PressKey(engine::KeyCode::Escape);
