@@ -34,13 +34,13 @@ constexpr int kWarmUpSteps = 10;
 
 // Forward speeds the bodies cycle through, so neighbours drift into and out of each other.
 const std::array<float, 64>& SpeedTable() {
-    static const std::array<float, 64> table = [] {
+    static const std::array<float, 64> s_table = [] {
         std::array<float, 64> speeds{};
         for (size_t i = 0; i < speeds.size(); ++i)
             speeds[i] = 2.0f * std::sin(static_cast<float>(i) * 0.0982f);
         return speeds;
     }();
-    return table;
+    return s_table;
 }
 
 float Speed(int body, int step) {
@@ -50,7 +50,9 @@ float Speed(int body, int step) {
 // Grid placement of body i of n, standing on the ground (top at y = 0).
 engine::Vec3 GridPosition(int i, int n) {
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
-    return {(i % columns) * kSpacing, 0.5f, (i / columns) * kSpacing};
+    const int column = i % columns;
+    const int row = i / columns;  // whole rows
+    return {static_cast<float>(column) * kSpacing, 0.5f, static_cast<float>(row) * kSpacing};
 }
 
 int KinematicCount(int n) {

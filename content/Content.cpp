@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/FrameworkContent.h"
 #include "content/LaunchScene.h"
 #include "content/StageContent.h"
 #include "engine/core/Engine.h"
@@ -7,6 +8,7 @@
 namespace content {
 
 void RegisterAll(engine::Engine& engine) {
+    RegisterFramework(engine);
     RegisterStageContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     // The game scene's builder comes with the game flow; until then the splash opens an empty scene.

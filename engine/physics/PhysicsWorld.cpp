@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,26 +12,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsRegistry.h"
 
 namespace engine {
-
-struct BodyRecord;
-struct Part;
-
-// The world's view of one registered collider. It outlives the registration until the next flush, so
-// a collider may leave the world from any hook without touching Bullet.
-struct ColliderEntry {
-    Collider* collider = nullptr;    // null once the collider has left the world
-    Transform* transform = nullptr;  // the collider's, kept to spare the lookups in every step
-    uint32_t id = 0;
-    size_t index = 0;  // in Impl::entries
-    bool dirty = false;
-    BodyRecord* record = nullptr;
-    Part* part = nullptr;
-    int childIndex = -1;
-    btTransform localPose = btTransform::getIdentity();  // in its record's frame
-    Vec3 scale{1.0f};
-};
 
 // One Bullet collision object and the colliders whose shapes it carries (child i of a compound is
 // colliders[i]); all of them triggers or all solid.
@@ -43,7 +25,7 @@ struct Part {
     std::unique_ptr<btCollisionShape> shape;      // null: the shared empty shape
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     std::vector<ColliderEntry*> colliders;
-    uint32_t firstId = 0;  // colliders.front()'s id, read for every contact
+    uint32_t firstId = 0;  // colliders.front()'s id
     bool trigger = false;
     bool compound = false;
 
@@ -54,36 +36,28 @@ struct Part {
     }
 };
 
-// A Rigidbody with its colliders, or one static collider.
-struct BodyRecord {
-    Rigidbody* body = nullptr;       // null: static
-    Transform* transform = nullptr;  // the body's, or the static collider's
-    int serial = 0;
-    size_t index = 0;  // in Impl::records
-    bool dirty = false;
-    bool dead = false;  // its body left the world; the record goes at the next flush
-    bool inWorld = false;
-    bool built = false;
-    bool wasKinematic = false;
+// The Bullet side of a record: its rigid body (static, kinematic or dynamic) carrying its solid
+// colliders, or its triggers when it has no solid one, and a follower carrying the triggers of a body
+// that has both, since Bullet decides contact response per object.
+struct BulletBody {
     std::unique_ptr<btRigidBody> rigid;
-    Part primary;
-    Part secondary;
-    std::vector<ColliderEntry*> colliders;
-    int layer = 0;
-    int depth = 0;
-    const Transform* parent = nullptr;
-    Vec3 scale{1.0f};
+    Part parts[2];
+    bool inWorld = false;
+    bool wasKinematic = false;
 
-    bool isStatic() const { return body == nullptr; }
-    bool isKinematic() const { return body && body->isKinematic(); }
-    bool isDynamic() const { return body && !body->isKinematic(); }
+    Part& primary() { return parts[0]; }
+    Part& secondary() { return parts[1]; }
 };
+
+void BulletBodyDeleter::operator()(BulletBody* bullet) const {
+    delete bullet;
+}
 
 namespace {
 
 // Bits of a collision object's user index, read by the broadphase filter and the contact scan.
 // User index 2 is the record's serial, user index 3 the id of its part's first collider.
-constexpr int kLayerBits = 0x1F;
+constexpr int kLayerBits = PhysicsRegistry::kLayerBits;
 constexpr int kStaticBit = 1 << 5;
 constexpr int kEmptyBit = 1 << 6;
 constexpr int kSeveralBit = 1 << 7;  // more than one collider: read each contact point's child
@@ -112,15 +86,13 @@ bool SameScale(const Vec3& a, const Vec3& b) {
     return std::max({d.x, d.y, d.z}) <= 1e-5f * std::max(1.0f, std::max({a.x, a.y, a.z}));
 }
 
+btTransform LocalPose(const ColliderEntry& entry) {
+    return Pose(entry.localPosition, entry.localRotation);
+}
+
 bool SamePose(const btTransform& a, const btTransform& b) {
     const bool sameOrigin = (a.getOrigin() - b.getOrigin()).length2() <= 1e-12f;
     return sameOrigin && std::abs(a.getRotation().dot(b.getRotation())) >= 1.0f - 1e-7f;
-}
-
-int Depth(const Transform& transform) {
-    int depth = 0;
-    for (const Transform* t = transform.parent(); t; t = t->parent()) ++depth;
-    return depth;
 }
 
 btVector3 AxisFactor(RigidbodyConstraints set, RigidbodyConstraints x, RigidbodyConstraints y,
@@ -216,7 +188,7 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     explicit Impl(Scene& owner) : scene(owner) {
         world.setGravity(ToBt(gravity));
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -234,45 +206,22 @@ struct PhysicsWorld::Impl {
     btEmptyShape emptyShape;
     LayerFilter filter;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
-
-    std::vector<std::unique_ptr<ColliderEntry>> entries;
-    std::vector<std::unique_ptr<BodyRecord>> records;
-    std::vector<BodyRecord*> order;  // parents before children, for the write-back
-    bool orderDirty = false;
     bool boundsStale = false;
-    std::unordered_map<const GameObject*, BodyRecord*> bodyByObject;
-    std::vector<ColliderEntry*> dirtyEntries;
-    std::vector<BodyRecord*> dirtyRecords;
-    uint32_t nextColliderId = 1;
-    int nextSerial = 1;
+    PhysicsRegistry registry{*this};
     ContactTracker tracker;
 
-    bool pending() const { return !dirtyEntries.empty() || !dirtyRecords.empty(); }
-    void MarkDirty(ColliderEntry& entry);
-    void MarkDirty(BodyRecord& record);
-
-    // Registration.
-    ColliderEntry& NewEntry(Collider& collider);
-    BodyRecord& NewRecord(Rigidbody* body);
-    void DeleteEntry(ColliderEntry& entry);
-    void DeleteRecord(BodyRecord& record);
-    BodyRecord* FindOwner(const ColliderEntry& entry) const;
-    void Attach(ColliderEntry& entry, BodyRecord& record);
-    void Detach(ColliderEntry& entry);
-
-    // Applying changes, outside any Bullet iteration.
-    void Flush();
-    void Resolve(ColliderEntry& entry);
-    void Rebuild(BodyRecord& record);
+    // Building, called by the registry's flush, outside any Bullet iteration.
+    void Rebuild(BodyRecord& record) override;
+    void Discard(BodyRecord& record) override { RemoveFromWorld(record); }
     btTransform FramePose(const BodyRecord& record) const;
-    void BuildPart(Part& part, std::vector<ColliderEntry*> colliders, bool trigger, const btTransform& frame);
+    void BuildPart(Part& part, BodyRecord& record, std::vector<ColliderEntry*> colliders, bool trigger,
+                   const btTransform& frame);
     void ConfigureRigid(BodyRecord& record, const btTransform& frame);
     void ConfigureFollower(BodyRecord& record);
     void ApplySettings(BodyRecord& record);
-    btVector3 Inertia(const BodyRecord& record, float mass) const;
+    btVector3 Inertia(BodyRecord& record, float mass) const;
     void AddToWorld(BodyRecord& record);
     void RemoveFromWorld(BodyRecord& record);
-    void SortOrder();
     btRigidBody* Built(const Rigidbody& body);
 
     // One step.
@@ -288,135 +237,19 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::Impl::~Impl() {
-    for (auto& entry : entries) {
+    for (const auto& entry : registry.entries()) {
         if (entry->collider) {
             entry->collider->m_world = nullptr;
             entry->collider->m_entry = nullptr;
         }
     }
-    for (auto& record : records) {
+    for (const auto& record : registry.records()) {
         if (record->body) {
             record->body->m_world = nullptr;
             record->body->m_record = nullptr;
         }
         RemoveFromWorld(*record);
     }
-}
-
-void PhysicsWorld::Impl::MarkDirty(ColliderEntry& entry) {
-    if (entry.dirty) return;
-    entry.dirty = true;
-    dirtyEntries.push_back(&entry);
-}
-
-void PhysicsWorld::Impl::MarkDirty(BodyRecord& record) {
-    if (record.dirty) return;
-    record.dirty = true;
-    dirtyRecords.push_back(&record);
-}
-
-ColliderEntry& PhysicsWorld::Impl::NewEntry(Collider& collider) {
-    auto entry = std::make_unique<ColliderEntry>();
-    entry->collider = &collider;
-    entry->transform = &collider.transform();
-    entry->id = nextColliderId++;
-    entry->index = entries.size();
-    entries.push_back(std::move(entry));
-    return *entries.back();
-}
-
-BodyRecord& PhysicsWorld::Impl::NewRecord(Rigidbody* body) {
-    auto record = std::make_unique<BodyRecord>();
-    record->body = body;
-    record->transform = body ? &body->transform() : nullptr;
-    record->serial = nextSerial++;
-    record->index = records.size();
-    record->primary.record = record.get();
-    record->secondary.record = record.get();
-    records.push_back(std::move(record));
-    orderDirty = true;
-    return *records.back();
-}
-
-void PhysicsWorld::Impl::DeleteEntry(ColliderEntry& entry) {
-    Detach(entry);
-    const size_t index = entry.index;
-    std::swap(entries[index], entries.back());
-    entries[index]->index = index;
-    entries.pop_back();
-}
-
-void PhysicsWorld::Impl::DeleteRecord(BodyRecord& record) {
-    RemoveFromWorld(record);
-    for (ColliderEntry* entry : record.colliders) {
-        entry->record = nullptr;
-        entry->part = nullptr;
-    }
-    const size_t index = record.index;
-    std::swap(records[index], records.back());
-    records[index]->index = index;
-    records.pop_back();
-    orderDirty = true;
-}
-
-BodyRecord* PhysicsWorld::Impl::FindOwner(const ColliderEntry& entry) const {
-    for (const Transform* t = entry.transform; t; t = t->parent()) {
-        auto found = bodyByObject.find(&t->gameObject());
-        if (found != bodyByObject.end()) return found->second;
-    }
-    return nullptr;
-}
-
-void PhysicsWorld::Impl::Attach(ColliderEntry& entry, BodyRecord& record) {
-    entry.record = &record;
-    record.colliders.push_back(&entry);
-    MarkDirty(record);
-}
-
-void PhysicsWorld::Impl::Detach(ColliderEntry& entry) {
-    BodyRecord* record = entry.record;
-    if (!record) return;
-    auto& list = record->colliders;
-    list.erase(std::remove(list.begin(), list.end(), &entry), list.end());
-    entry.record = nullptr;
-    entry.part = nullptr;
-    MarkDirty(*record);
-}
-
-void PhysicsWorld::Impl::Flush() {
-    while (pending()) {
-        for (ColliderEntry* entry : std::exchange(dirtyEntries, {})) {
-            entry->dirty = false;
-            if (entry->collider) {
-                Resolve(*entry);
-            } else {
-                DeleteEntry(*entry);
-            }
-        }
-        for (BodyRecord* record : std::exchange(dirtyRecords, {})) {
-            record->dirty = false;
-            if (record->dead || (record->isStatic() && record->colliders.empty())) {
-                DeleteRecord(*record);
-            } else {
-                Rebuild(*record);
-            }
-        }
-    }
-    if (orderDirty) SortOrder();
-}
-
-void PhysicsWorld::Impl::Resolve(ColliderEntry& entry) {
-    BodyRecord* owner = FindOwner(entry);
-    if (!owner) {
-        // Static: it keeps its own record, or gets one.
-        const bool ownStatic = entry.record && entry.record->isStatic() && !entry.record->dead;
-        owner = ownStatic ? entry.record : &NewRecord(nullptr);
-    }
-    if (owner != entry.record) {
-        Detach(entry);
-        Attach(entry, *owner);
-    }
-    MarkDirty(*owner);
 }
 
 btTransform PhysicsWorld::Impl::FramePose(const BodyRecord& record) const {
@@ -426,8 +259,10 @@ btTransform PhysicsWorld::Impl::FramePose(const BodyRecord& record) const {
     return Pose(t.TransformPoint(record.colliders.front()->collider->center()), t.rotation());
 }
 
-void PhysicsWorld::Impl::BuildPart(Part& part, std::vector<ColliderEntry*> colliders, bool trigger,
-                                   const btTransform& frame) {
+void PhysicsWorld::Impl::BuildPart(Part& part, BodyRecord& record, std::vector<ColliderEntry*> colliders,
+                                   bool trigger, const btTransform& frame) {
+    const int partIndex = &part == &record.bullet->secondary() ? 1 : 0;
+    part.record = &record;
     part.shape.reset();
     part.childShapes.clear();
     part.colliders = std::move(colliders);
@@ -437,15 +272,16 @@ void PhysicsWorld::Impl::BuildPart(Part& part, std::vector<ColliderEntry*> colli
     const btTransform toFrame = frame.inverse();
     for (size_t i = 0; i < part.colliders.size(); ++i) {
         ColliderEntry& entry = *part.colliders[i];
-        const Collider& collider = *entry.collider;
         const Transform& t = *entry.transform;
-        entry.part = &part;
+        const btTransform local = toFrame * Pose(t.TransformPoint(entry.collider->center()), t.rotation());
+        entry.part = partIndex;
         entry.childIndex = static_cast<int>(i);
         entry.scale = t.lossyScale();
-        entry.localPose = toFrame * Pose(t.TransformPoint(collider.center()), t.rotation());
-        part.childShapes.push_back(MakeShape(collider.geometry(), entry.scale));
+        entry.localPosition = ToVec(local.getOrigin());
+        entry.localRotation = ToQuat(local.getRotation());
+        part.childShapes.push_back(MakeShape(entry.collider->geometry(), entry.scale));
     }
-    if (part.colliders.size() == 1 && SamePose(part.colliders[0]->localPose, btTransform::getIdentity())) {
+    if (part.colliders.size() == 1 && SamePose(LocalPose(*part.colliders[0]), btTransform::getIdentity())) {
         part.shape = std::move(part.childShapes.front());
         part.childShapes.clear();
         return;
@@ -454,23 +290,15 @@ void PhysicsWorld::Impl::BuildPart(Part& part, std::vector<ColliderEntry*> colli
     auto compound = std::make_unique<btCompoundShape>(part.childShapes.size() > 8,
                                                       static_cast<int>(part.childShapes.size()));
     for (size_t i = 0; i < part.childShapes.size(); ++i) {
-        compound->addChildShape(part.colliders[i]->localPose, part.childShapes[i].get());
+        compound->addChildShape(LocalPose(*part.colliders[i]), part.childShapes[i].get());
     }
     part.shape = std::move(compound);
     part.compound = true;
 }
 
 void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
+    if (!record.bullet) record.bullet.reset(new BulletBody());
     RemoveFromWorld(record);
-    if (record.isStatic()) record.transform = record.colliders.front()->transform;
-    const Transform& frameTransform = *record.transform;
-    record.layer = frameTransform.gameObject().layer() & kLayerBits;
-    record.parent = frameTransform.parent();
-    const int depth = Depth(frameTransform);
-    if (depth != record.depth) orderDirty = true;
-    record.depth = depth;
-    record.scale = frameTransform.lossyScale();
-
     std::vector<ColliderEntry*> solids;
     std::vector<ColliderEntry*> triggers;
     for (ColliderEntry* entry : record.colliders) {
@@ -478,61 +306,61 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     }
     const btTransform frame = FramePose(record);
     const bool triggersOnly = solids.empty();
-    BuildPart(record.secondary, triggersOnly ? std::vector<ColliderEntry*>{} : std::move(triggers), true,
-              frame);
-    BuildPart(record.primary, triggersOnly ? std::move(triggers) : std::move(solids), triggersOnly, frame);
+    // Without solid colliders the triggers ride on the body itself and no follower is needed.
+    if (triggersOnly) std::swap(solids, triggers);
+    BulletBody& bullet = *record.bullet;
+    BuildPart(bullet.secondary(), record, std::move(triggers), true, frame);
+    BuildPart(bullet.primary(), record, std::move(solids), triggersOnly, frame);
     ConfigureRigid(record, frame);
     ConfigureFollower(record);
     AddToWorld(record);
 }
 
 void PhysicsWorld::Impl::ConfigureRigid(BodyRecord& record, const btTransform& frame) {
-    btCollisionShape* shape = record.primary.shape ? record.primary.shape.get() : &emptyShape;
-    if (!record.rigid) {
-        record.rigid = std::make_unique<btRigidBody>(0.0f, nullptr, shape);
-    }
-    btRigidBody& rigid = *record.rigid;
+    BulletBody& bullet = *record.bullet;
+    Part& part = bullet.primary();
+    btCollisionShape* shape = part.shape ? part.shape.get() : &emptyShape;
+    const bool fresh = !bullet.rigid;
+    if (fresh) bullet.rigid = std::make_unique<btRigidBody>(0.0f, nullptr, shape);
+    btRigidBody& rigid = *bullet.rigid;
     rigid.setCollisionShape(shape);
-    record.primary.object = &rigid;
+    part.object = &rigid;
     int flags = rigid.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    if (record.primary.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (part.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (record.isStatic()) {
         rigid.setMassProps(0.0f, btVector3(0, 0, 0));
-        flags |= btCollisionObject::CF_STATIC_OBJECT;
-        rigid.setCollisionFlags(flags);
+        rigid.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
         rigid.setWorldTransform(frame);
         rigid.setInterpolationWorldTransform(frame);
-        record.built = true;
         return;
     }
     if (record.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rigid.setCollisionFlags(flags);
     ApplySettings(record);
-    if (record.isKinematic() || !record.built) {
+    if (record.isKinematic() || fresh) {
         // No jump in the derived velocity of a kinematic body that was just (re)built.
         rigid.setWorldTransform(frame);
         rigid.setInterpolationWorldTransform(frame);
     } else {
         rigid.setCenterOfMassTransform(frame);
     }
-    if (!record.built) {
+    if (fresh) {
         rigid.setLinearVelocity(ToBt(record.body->m_velocity));
         rigid.setAngularVelocity(ToBt(record.body->m_angularVelocity));
     }
-    if (record.wasKinematic && record.isDynamic()) {
+    if (bullet.wasKinematic && record.isDynamic()) {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
     }
-    record.wasKinematic = record.isKinematic();
+    bullet.wasKinematic = record.isKinematic();
     rigid.forceActivationState(DISABLE_DEACTIVATION);
-    record.built = true;
 }
 
-btVector3 PhysicsWorld::Impl::Inertia(const BodyRecord& record, float mass) const {
+btVector3 PhysicsWorld::Impl::Inertia(BodyRecord& record, float mass) const {
     btVector3 inertia(0, 0, 0);
-    if (record.primary.shape) record.primary.shape->calculateLocalInertia(mass, inertia);
+    if (const auto& shape = record.bullet->primary().shape) shape->calculateLocalInertia(mass, inertia);
     const bool usable = std::isfinite(inertia.x()) && std::isfinite(inertia.y()) &&
                         std::isfinite(inertia.z()) && inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0;
     // A body without solid shape turns like a ball of radius 0.5.
@@ -540,7 +368,7 @@ btVector3 PhysicsWorld::Impl::Inertia(const BodyRecord& record, float mass) cons
 }
 
 void PhysicsWorld::Impl::ApplySettings(BodyRecord& record) {
-    btRigidBody& rigid = *record.rigid;
+    btRigidBody& rigid = *record.bullet->rigid;
     const RigidbodyDesc& desc = record.body->m_desc;
     if (record.isKinematic()) {
         rigid.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -561,7 +389,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& record) {
 }
 
 void PhysicsWorld::Impl::ConfigureFollower(BodyRecord& record) {
-    Part& part = record.secondary;
+    Part& part = record.bullet->secondary();
     if (part.colliders.empty()) {
         part.follower.reset();
         part.object = nullptr;
@@ -569,12 +397,13 @@ void PhysicsWorld::Impl::ConfigureFollower(BodyRecord& record) {
     }
     if (!part.follower) part.follower = std::make_unique<btCollisionObject>();
     btCollisionObject& follower = *part.follower;
+    const btTransform& pose = record.bullet->rigid->getWorldTransform();
     follower.setCollisionShape(part.shape.get());
     follower.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
     follower.forceActivationState(DISABLE_DEACTIVATION);
-    follower.setWorldTransform(record.rigid->getWorldTransform());
-    follower.setInterpolationWorldTransform(record.rigid->getWorldTransform());
+    follower.setWorldTransform(pose);
+    follower.setInterpolationWorldTransform(pose);
     part.object = &follower;
 }
 
@@ -590,63 +419,57 @@ void Tag(btCollisionObject& object, const Part& part, int flags, int serial) {
 }  // namespace
 
 void PhysicsWorld::Impl::AddToWorld(BodyRecord& record) {
-    if (record.inWorld) return;
+    BulletBody& bullet = *record.bullet;
+    if (bullet.inWorld) return;
     const int flags = record.layer | (record.isStatic() ? kStaticBit : 0);
-    btRigidBody& rigid = *record.rigid;
-    Tag(rigid, record.primary, flags, record.serial);
+    Tag(*bullet.rigid, bullet.primary(), flags, record.serial);
     // The broadphase filter decides every pair; Bullet's own groups would drop kinematic-static ones.
-    world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    if (btCollisionObject* follower = record.secondary.object) {
-        Tag(*follower, record.secondary, flags, record.serial);
+    world.addRigidBody(bullet.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (btCollisionObject* follower = bullet.secondary().object) {
+        Tag(*follower, bullet.secondary(), flags, record.serial);
         world.addCollisionObject(follower, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
-    record.inWorld = true;
+    bullet.inWorld = true;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& record) {
-    if (!record.inWorld) return;
-    world.removeRigidBody(record.rigid.get());
-    if (record.secondary.object) world.removeCollisionObject(record.secondary.object);
-    record.inWorld = false;
-}
-
-void PhysicsWorld::Impl::SortOrder() {
-    order.clear();
-    order.reserve(records.size());
-    for (auto& record : records) order.push_back(record.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
-    orderDirty = false;
+    BulletBody* bullet = record.bullet.get();
+    if (!bullet || !bullet->inWorld) return;
+    world.removeRigidBody(bullet->rigid.get());
+    if (bullet->secondary().object) world.removeCollisionObject(bullet->secondary().object);
+    bullet->inWorld = false;
 }
 
 btRigidBody* PhysicsWorld::Impl::Built(const Rigidbody& body) {
     if (!body.m_record) return nullptr;
-    if (pending()) Flush();
-    return body.m_record && body.m_record->built ? body.m_record->rigid.get() : nullptr;
+    if (registry.pending()) registry.Flush();
+    BodyRecord* record = body.m_record;
+    return record && record->bullet ? record->bullet->rigid.get() : nullptr;
 }
 
 // ---- One step ----
 
 void PhysicsWorld::Impl::SyncFromTransforms() {
-    for (BodyRecord* record : order) {
+    for (BodyRecord* record : registry.order()) {
         if (record->isStatic()) {
             SyncStatic(*record);
         } else {
             SyncBody(*record);
         }
     }
-    // Colliders that moved to another body, or bodies rebuilt for a new scale.
-    Flush();
+    // Colliders that moved to another body, or records rebuilt for a new scale, parent or layer.
+    registry.Flush();
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& record) {
     Transform& t = *record.transform;
-    btRigidBody& rigid = *record.rigid;
+    BulletBody& bullet = *record.bullet;
+    btRigidBody& rigid = *bullet.rigid;
     if (record.layer != (t.gameObject().layer() & kLayerBits)) {
-        MarkDirty(record);
+        registry.MarkDirty(record);
     } else if (t.hasChanged()) {
         if (t.parent() != record.parent || !SameScale(t.lossyScale(), record.scale)) {
-            MarkDirty(record);
+            registry.MarkDirty(record);
         } else if (record.isKinematic()) {
             rigid.setWorldTransform(Pose(t.position(), t.rotation()));  // Bullet derives its velocity
         } else {
@@ -657,61 +480,64 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& record) {
     for (ColliderEntry* entry : record.colliders) {
         if (entry->transform != &t && entry->transform->hasChanged()) SyncChild(record, *entry);
     }
-    if (btCollisionObject* follower = record.secondary.object)
+    if (btCollisionObject* follower = bullet.secondary().object)
         follower->setWorldTransform(rigid.getWorldTransform());
 }
 
 void PhysicsWorld::Impl::SyncChild(BodyRecord& record, ColliderEntry& entry) {
     Transform& t = *entry.transform;
     t.ClearChanged();
-    if (FindOwner(entry) != &record || !SameScale(t.lossyScale(), entry.scale)) {
-        MarkDirty(entry);
+    if (registry.FindOwner(entry) != &record || !SameScale(t.lossyScale(), entry.scale) || entry.part < 0) {
+        registry.MarkDirty(entry);
         return;
     }
-    const btTransform local = record.rigid->getWorldTransform().inverse() *
+    const btTransform local = record.bullet->rigid->getWorldTransform().inverse() *
                               Pose(t.TransformPoint(entry.collider->center()), t.rotation());
-    if (SamePose(local, entry.localPose)) return;
-    if (!entry.part || !entry.part->compound) {
-        MarkDirty(record);
+    if (SamePose(local, LocalPose(entry))) return;
+    Part& part = record.bullet->parts[entry.part];
+    if (!part.compound) {
+        registry.MarkDirty(record);
         return;
     }
-    entry.localPose = local;
-    static_cast<btCompoundShape*>(entry.part->shape.get())
-        ->updateChildTransform(entry.childIndex, local, true);
+    entry.localPosition = ToVec(local.getOrigin());
+    entry.localRotation = ToQuat(local.getRotation());
+    static_cast<btCompoundShape*>(part.shape.get())->updateChildTransform(entry.childIndex, local, true);
 }
 
 void PhysicsWorld::Impl::SyncStatic(BodyRecord& record) {
     ColliderEntry& entry = *record.colliders.front();
     Transform& t = *entry.transform;
     if (record.layer != (t.gameObject().layer() & kLayerBits)) {
-        MarkDirty(record);
+        registry.MarkDirty(record);
         return;
     }
     if (!t.hasChanged()) return;
     t.ClearChanged();
-    if (FindOwner(entry)) {
-        MarkDirty(entry);  // it now has a body above it
+    if (registry.FindOwner(entry)) {
+        registry.MarkDirty(entry);  // it now has a body above it
         return;
     }
     if (!SameScale(t.lossyScale(), entry.scale)) {
-        MarkDirty(record);
+        registry.MarkDirty(record);
         return;
     }
+    btRigidBody& rigid = *record.bullet->rigid;
     const btTransform pose = FramePose(record);
-    record.rigid->setWorldTransform(pose);
-    record.rigid->setInterpolationWorldTransform(pose);
-    world.updateSingleAabb(record.rigid.get());
+    rigid.setWorldTransform(pose);
+    rigid.setInterpolationWorldTransform(pose);
+    world.updateSingleAabb(&rigid);
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (BodyRecord* record : order) {
+    for (BodyRecord* record : registry.order()) {
         if (!record->isDynamic()) continue;
-        const btTransform& pose = record->rigid->getWorldTransform();
+        BulletBody& bullet = *record->bullet;
+        const btTransform& pose = bullet.rigid->getWorldTransform();
         Transform& t = *record->transform;
         t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
         t.ClearChanged();
         for (ColliderEntry* entry : record->colliders) entry->transform->ClearChanged();
-        if (btCollisionObject* follower = record->secondary.object) follower->setWorldTransform(pose);
+        if (btCollisionObject* follower = bullet.secondary().object) follower->setWorldTransform(pose);
     }
     boundsStale = true;
 }
@@ -796,9 +622,9 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
     }
     m_impl->gravity = gravity;
     m_impl->world.setGravity(ToBt(gravity));
-    for (auto& record : m_impl->records) {
-        if (record->built && record->body && record->body->useGravity())
-            record->rigid->setGravity(ToBt(gravity));
+    for (const auto& record : m_impl->registry.records()) {
+        if (record->bullet && record->body && record->body->useGravity())
+            record->bullet->rigid->setGravity(ToBt(gravity));
     }
 }
 
@@ -821,8 +647,8 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         matrix[b] &= ~(1u << a);
     }
     // Pairs already in the broadphase are found again under the new matrix.
-    m_impl->Flush();
-    for (auto& record : m_impl->records) {
+    m_impl->registry.Flush();
+    for (const auto& record : m_impl->registry.records()) {
         if (record->layer == a || record->layer == b) {
             m_impl->RemoveFromWorld(*record);
             m_impl->AddToWorld(*record);
@@ -841,7 +667,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     if (!(length > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(length) || !std::isfinite(maxDistance))
         return std::nullopt;
     Impl& impl = *m_impl;
-    impl.Flush();
+    impl.registry.Flush();
     impl.SyncFromTransforms();  // code may have moved colliders since the last step
     if (impl.boundsStale) {
         impl.world.updateAabbs();
@@ -866,7 +692,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
 }
 
 int PhysicsWorld::objectCount() {
-    m_impl->Flush();
+    m_impl->registry.Flush();
     m_impl->SyncFromTransforms();
     return m_impl->world.getNumCollisionObjects();
 }
@@ -874,7 +700,7 @@ int PhysicsWorld::objectCount() {
 void PhysicsWorld::OnFixedStep(float h) {
     if (!(h > 0.0f)) return;
     Impl& impl = *m_impl;
-    impl.Flush();
+    impl.registry.Flush();
     impl.SyncFromTransforms();
     impl.world.stepSimulation(h, 0, h);
     impl.WriteBack();
@@ -886,72 +712,56 @@ void PhysicsWorld::OnFixedStep(float h) {
 // ---- Registration, called by the components ----
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-    ColliderEntry& entry = m_impl->NewEntry(collider);
     collider.m_world = this;
-    collider.m_entry = &entry;
-    m_impl->MarkDirty(entry);
+    collider.m_entry = &m_impl->registry.AddCollider(collider);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
-    if (ColliderEntry* entry = collider.m_entry) {
-        entry->collider = nullptr;
-        m_impl->MarkDirty(*entry);
-    }
+    if (ColliderEntry* entry = collider.m_entry) m_impl->registry.RemoveCollider(*entry);
     collider.m_world = nullptr;
     collider.m_entry = nullptr;
 }
 
 void PhysicsWorld::ColliderChanged(Collider& collider) {
-    if (collider.m_entry) m_impl->MarkDirty(*collider.m_entry);
+    if (collider.m_entry) m_impl->registry.MarkDirty(*collider.m_entry);
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) {
     if (!collider.m_entry) return nullptr;
-    m_impl->Flush();
+    m_impl->registry.Flush();
     ColliderEntry* entry = collider.m_entry;
     return entry && entry->record ? entry->record->body : nullptr;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
-    Impl& impl = *m_impl;
-    BodyRecord& record = impl.NewRecord(&body);
+    PhysicsRegistry& registry = m_impl->registry;
     body.m_world = this;
-    body.m_record = &record;
-    if (!impl.bodyByObject.emplace(&body.gameObject(), &record).second) {
-        Log::Warn("PhysicsWorld: '{}' has a second Rigidbody; only the first moves its colliders",
-                  body.gameObject().name());
-    }
-    impl.MarkDirty(record);
+    body.m_record = &registry.AddBody(body);
+    // Colliders below may now belong to it.
     for (Collider* collider : body.gameObject().GetComponentsInChildren<Collider>()) {
-        if (collider->m_entry) impl.MarkDirty(*collider->m_entry);
+        if (collider->m_entry) registry.MarkDirty(*collider->m_entry);
     }
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
-    Impl& impl = *m_impl;
     BodyRecord* record = body.m_record;
     body.m_world = nullptr;
     body.m_record = nullptr;
     if (!record) return;
-    if (record->built) {
-        body.m_velocity = ToVec(record->rigid->getLinearVelocity());
-        body.m_angularVelocity = ToVec(record->rigid->getAngularVelocity());
+    if (record->bullet) {
+        body.m_velocity = ToVec(record->bullet->rigid->getLinearVelocity());
+        body.m_angularVelocity = ToVec(record->bullet->rigid->getAngularVelocity());
     }
-    auto found = impl.bodyByObject.find(&body.gameObject());
-    if (found != impl.bodyByObject.end() && found->second == record) impl.bodyByObject.erase(found);
-    record->body = nullptr;
-    record->dead = true;
-    impl.MarkDirty(*record);
-    for (ColliderEntry* entry : record->colliders) impl.MarkDirty(*entry);
+    m_impl->registry.RemoveBody(*record);
 }
 
 void PhysicsWorld::BodyStructureChanged(Rigidbody& body) {
-    if (body.m_record) m_impl->MarkDirty(*body.m_record);
+    if (body.m_record) m_impl->registry.MarkDirty(*body.m_record);
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     BodyRecord* record = body.m_record;
-    if (record && record->built && !record->dirty) m_impl->ApplySettings(*record);
+    if (record && record->bullet && !record->dirty) m_impl->ApplySettings(*record);
 }
 
 Vec3 PhysicsWorld::BodyVelocity(Rigidbody& body, bool angular) {

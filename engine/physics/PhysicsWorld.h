@@ -38,6 +38,13 @@ struct RaycastHit {
 // changes outside its own iteration. Objects are placed on layers 0..31 (GameObject::layer; a body's
 // colliders use the body object's layer) and a collision matrix keeps excluded pairs out of the
 // broadphase. Every method is for the main thread; no game code runs while Bullet itself steps.
+// A pair begins touching when its surfaces come within ContactTracker::kTouchDistance (5 mm).
+//
+//   ground.AddComponent<BoxCollider>(BoxColliderDesc{.size = {20, 1, 20}});   // static, solid
+//   gate.AddComponent<BoxCollider>(BoxColliderDesc{.isTrigger = true});       // static trigger
+//   person.AddComponent<BoxCollider>(BoxColliderDesc{.isTrigger = true});     // a trigger that
+//   person.AddComponent<Rigidbody>(RigidbodyDesc{.useGravity = false});       //   code drives by velocity
+//   rope.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});         // moved through its transform
 class PhysicsWorld final : public FrameHooks {
 public:
     static constexpr int kLayerCount = 32;

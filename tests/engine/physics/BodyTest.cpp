@@ -174,7 +174,7 @@ TEST_F(PhysicsTest, SwitchingToNonKinematicLetsTheBodyFallFromRest) {
     body.SetIsKinematic(false);
     FixedSteps(25);
     const float t = 25 * h();
-    const float fallen = 9.81f * h() * h() * (25 * 26 / 2);  // velocity first, then position, each step
+    const float fallen = 9.81f * h() * h() * (25.0f * 26.0f / 2.0f);  // velocity first, then position
     EXPECT_NEAR(object.transform().position().y, 5.0f - fallen, 1e-3f);
     EXPECT_NEAR(object.transform().position().z, 2.5f, 1e-4f);  // no forward drift from the carrying
     EXPECT_NEAR(body.velocity().y, -9.81f * t, 1e-3f);
