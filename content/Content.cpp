@@ -2,6 +2,8 @@
 
 #include "content/FrameworkContent.h"
 #include "content/LaunchScene.h"
+#include "content/MenuContent.h"
+#include "content/StageContent.h"
 #include "content/WizardContent.h"
 #include "engine/core/Engine.h"
 
@@ -9,7 +11,9 @@ namespace content {
 
 void RegisterAll(engine::Engine& engine) {
     RegisterFramework(engine);
+    RegisterMenu(engine);
     RegisterWizard(engine);
+    RegisterStageContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     // The game scene's builder comes with the game flow; until then the splash opens an empty scene.
     engine.scenes().Register(kMainGameScene, [](engine::Scene&) {});

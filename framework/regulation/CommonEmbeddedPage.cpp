@@ -4,6 +4,8 @@
 
 namespace Tollvane {
 
-void CommonEmbeddedPage::ClosePage() { gameObject().SetActive(false); }
+void CommonEmbeddedPage::ClosePage() {
+    gameObject().SetActive(false);
+}
 
 }  // namespace Tollvane

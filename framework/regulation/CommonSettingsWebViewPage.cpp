@@ -9,7 +9,9 @@ namespace Tollvane {
 namespace {
 
 // The one page-loaded callback of every page; it holds nothing that could die before the service.
-void CallOnLoaded(const std::string& address) { engine::Log::Debug("CallOnLoaded[{}]", address); }
+void CallOnLoaded(const std::string& address) {
+    engine::Log::Debug("CallOnLoaded[{}]", address);
+}
 
 bool IsListedPage(WebViewPageInfo no) {
     const auto index = static_cast<int32_t>(no);
@@ -20,7 +22,8 @@ bool IsListedPage(WebViewPageInfo no) {
 
 void CommonSettingsWebViewPage::Open(WebViewPageInfo webPageNo) {
     if (!IsListedPage(webPageNo)) {
-        engine::Log::Error("CommonSettingsWebViewPage: no web page number {}", static_cast<int32_t>(webPageNo));
+        engine::Log::Error("CommonSettingsWebViewPage: no web page number {}",
+                           static_cast<int32_t>(webPageNo));
         return;
     }
     const WebViewSet& page = TollvaneDefine::instance().GetWebViewInfo(webPageNo);
@@ -57,7 +60,9 @@ void CommonSettingsWebViewPage::Close() {
     gameObject().SetActive(false);
 }
 
-void CommonSettingsWebViewPage::OnDisable() { HideWebView(); }
+void CommonSettingsWebViewPage::OnDisable() {
+    HideWebView();
+}
 
 void CommonSettingsWebViewPage::HideWebView() {
     if (!m_showing) return;

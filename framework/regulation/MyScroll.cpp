@@ -20,7 +20,9 @@ int RoundHalfToEven(float value) {
 
 }  // namespace
 
-void MyScroll::Awake() { m_cacheScrollRect = GetComponent<engine::ScrollRect>(); }
+void MyScroll::Awake() {
+    m_cacheScrollRect = GetComponent<engine::ScrollRect>();
+}
 
 void MyScroll::Init(int now, int max) {
     m_num = now;

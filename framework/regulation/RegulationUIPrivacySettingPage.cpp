@@ -35,7 +35,8 @@ void RegulationUIPrivacySettingPage::Start() {
 }
 
 void RegulationUIPrivacySettingPage::FetchMissingId() {
-    if (!CommonSettingsSaveData::s_adId.empty() || CommonSettingsSaveData::s_advertisingStatus != Status::OptIn)
+    if (!CommonSettingsSaveData::s_adId.empty() ||
+        CommonSettingsSaveData::s_advertisingStatus != Status::OptIn)
         return;
     // Without the service there is no id yet either; the next opening asks again.
     const sdk::IAttribution* attribution = engine().Find<sdk::IAttribution>();
@@ -54,7 +55,8 @@ void RegulationUIPrivacySettingPage::CopyAdjustId() {
 void RegulationUIPrivacySettingPage::ChangeOptinToggle(const engine::Toggle& toggle) {
     CommonSettingsSaveData::s_advertisingStatus = toggle.isOn() ? Status::OptIn : Status::OptOut;
     engine::PreferenceStore& store = engine().Get<engine::PreferenceStore>();
-    store.SetInt(SaveKeys::kAdvertisingStatus, static_cast<int32_t>(CommonSettingsSaveData::s_advertisingStatus));
+    store.SetInt(SaveKeys::kAdvertisingStatus,
+                 static_cast<int32_t>(CommonSettingsSaveData::s_advertisingStatus));
     store.Save();
 }
 

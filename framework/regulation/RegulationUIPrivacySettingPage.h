@@ -20,7 +20,9 @@ public:
     };
 
     explicit RegulationUIPrivacySettingPage(Settings settings)
-        : m_adjustId(settings._adjustId), m_copyButton(settings._copyButton), m_optinToggle(settings._optinToggle) {}
+        : m_adjustId(settings._adjustId),
+          m_copyButton(settings._copyButton),
+          m_optinToggle(settings._optinToggle) {}
 
     // Puts the stored id on the clipboard; an empty id leaves the clipboard as it is.
     void CopyAdjustId();

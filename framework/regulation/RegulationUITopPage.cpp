@@ -21,7 +21,8 @@ void StoreSwitch(engine::Engine& engine, std::string_view key, bool on) {
 
 void RegulationUITopPage::Start() {
     using Status = CommonSettingsSaveData::AdvertisingStatus;
-    if (engine::Toggle* sound = m_soundToggle.get()) sound->SetIsOnWithoutNotify(CommonSettingsSaveData::s_isSound);
+    if (engine::Toggle* sound = m_soundToggle.get())
+        sound->SetIsOnWithoutNotify(CommonSettingsSaveData::s_isSound);
     if (engine::Toggle* vibration = m_vivrationToggle.get())
         vibration->SetIsOnWithoutNotify(CommonSettingsSaveData::s_isVibration);
     if (engine::GameObject* privacy = m_privacySetting.get())
