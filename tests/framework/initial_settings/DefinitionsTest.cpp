@@ -26,12 +26,14 @@ protected:
         Resources::UnloadAll();
         Define::Reset();
     }
-    // The launch check's findings on the three settings tables (the framework configuration has
-    // its own tests).
+    // The launch check's findings on the three settings tables (the other assets have their own
+    // tests).
     std::vector<std::string> Errors() {
         std::vector<std::string> messages;
         for (const auto& error : Resources::CheckRequiredAssets()) {
-            if (error.file.find("TollvaneDefine") == std::string::npos) messages.push_back(error.Message());
+            for (const char* table : {"UserInitialSettingsDefine", "GlossaryDefine", "CountryDefine"}) {
+                if (error.file.find(table) != std::string::npos) messages.push_back(error.Message());
+            }
         }
         return messages;
     }
