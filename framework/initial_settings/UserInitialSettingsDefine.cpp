@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "engine/resources/Resources.h"
 
 namespace Tollvane {
@@ -69,9 +67,10 @@ const std::string* UserInitialSettingsDefine::GlossaryText(Glossary glossary, in
 
 const std::string& UserInitialSettingsDefine::LanguageName(int32_t language) const {
     static const std::string kNone;
-    if (m_languagesDraw.empty()) return kNone;
-    const auto last = static_cast<int32_t>(m_languagesDraw.size()) - 1;
-    return m_languagesDraw[static_cast<size_t>(std::clamp(language, 0, last))];
+    // As the glossary does: a value outside the languages reads as English (US).
+    const bool known = language >= 0 && language < static_cast<int32_t>(kLanguageCount);
+    const auto index = static_cast<size_t>(known ? language : static_cast<int32_t>(SaveLanguage::English_us));
+    return index < m_languagesDraw.size() ? m_languagesDraw[index] : kNone;
 }
 
 UserInitialSettingsDefine UserInitialSettingsDefine::FromJson(const engine::JsonReader& reader) {

@@ -451,7 +451,8 @@ public:
     // The glossary text of an entry in a language value (english_us outside 0..19); null when the
     // sheet has no row for the entry.
     const std::string* GlossaryText(Glossary glossary, int32_t language) const;
-    // The display name of a language value, clamped into 0..19; empty when the list is shorter.
+    // The display name of a language value (English (US) for a value outside 0..19); empty when the
+    // list is shorter.
     const std::string& LanguageName(int32_t language) const;
 
     static UserInitialSettingsDefine FromJson(const engine::JsonReader& reader);

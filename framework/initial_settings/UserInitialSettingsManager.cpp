@@ -117,6 +117,7 @@ void UserInitialSettingsManager::setProgressPage(int32_t pageNo) {
 }
 
 void UserInitialSettingsManager::FinishUserInitialSettings() {
+    if (m_closed) return;
     const engine::Clock& clock = engine().Get<engine::Clock>();
     Save::s_latestTermsDate = engine::TickText(clock.EncodeNowLocal());
     Save::s_agreementTermsNo = TollvaneDefine::instance().agreementTermsNo();
@@ -138,6 +139,8 @@ void UserInitialSettingsManager::FinishUserInitialSettings() {
 }
 
 void UserInitialSettingsManager::CloseUserInitialSettings() {
+    if (m_closed) return;
+    m_closed = true;
     if (m_callbackFinish) m_callbackFinish();
     scene().Destroy(gameObject());
 }

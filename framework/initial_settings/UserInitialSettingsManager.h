@@ -66,8 +66,11 @@ public:
     // Stores the answers, the agreement and the advertising status, starts attribution and ads,
     // and closes.
     void FinishUserInitialSettings();
-    // Runs the finish callback (when set) and destroys the wizard, storing nothing.
+    // Runs the finish callback (when set) and destroys the wizard, storing nothing. The wizard
+    // closes once: a second press in the same frame (it is destroyed at the frame's end) does
+    // nothing, and neither does a finish after it.
     void CloseUserInitialSettings();
+    bool closed() const { return m_closed; }
 
     DrawPage drawPage() const { return m_drawPage; }
     engine::GameObject* page(DrawPage page) const;
@@ -80,6 +83,7 @@ private:
     engine::Ref<UserInitialSettingsProgressCircle> m_progressCircle;
     DrawPage m_drawPage = DrawPage::SelectCountryPage;
     std::function<void()> m_callbackFinish;
+    bool m_closed = false;
 };
 
 }  // namespace Tollvane

@@ -257,7 +257,7 @@ TEST_F(DrumRollTest, OutOfRangeStoredValuesShowTheNearestRow) {
           DrawPage::AgreeTermsPage, DrawPage::PrivacyPage_Other}) {
         ShowPage(page);
     }
-    EXPECT_EQ(Get<engine::Text>("SelectLanguagePage/LanguageName").text(), "日本語");
+    EXPECT_EQ(Get<engine::Text>("SelectLanguagePage/LanguageName").text(), "English (US)");
     EXPECT_EQ(ContentY(year()), -50.0f);
     EXPECT_EQ(month().num(), 11);
     EXPECT_EQ(ContentY(month()), 500.0f);

@@ -168,6 +168,20 @@ TEST_F(FinishTest, FinishingStartsAttributionAndAdsThenClosesWithTheCallback) {
     EXPECT_FALSE(root);
 }
 
+TEST_F(FinishTest, ADoubleTapOnConfirmFinishesOnce) {
+    int finished = 0;
+    OpenWizard([&finished] { ++finished; });
+    TapOn("SelectCountryPage/OtherCountriesButton");
+    TapOn("SelectCountryPage/NextButton");
+    TapOn("AgreeTermsPage/AgreeButton");
+    auto& confirm = Get<engine::Button>("PrivacyPage_Other/ConfirmButton");
+    confirm.Press();
+    store().SetInt(Keys::kAdvertisingStatus, 7);  // a later writer's value survives a second press
+    confirm.Press();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(store().GetInt(Keys::kAdvertisingStatus), 7);
+}
+
 TEST_F(FinishTest, TheConfirmButtonFinishesADisallowedUserWithoutStartingAnything) {
     engine().Provide(std::make_unique<engine::InstallerName>("devbuild"));
     OpenWizard();
