@@ -16,8 +16,12 @@ namespace content {
 
 namespace {
 
+// A new element centred in its parent (a new object otherwise sits at the parent's pivot).
 engine::GameObject& CreateChild(engine::GameObject& parent, std::string name) {
-    return engine::CreateUIObject(parent.scene(), std::move(name), &parent.transform()).gameObject();
+    engine::RectTransform& rect =
+        engine::CreateUIObject(parent.scene(), std::move(name), &parent.transform());
+    rect.SetAnchoredPosition({0.0f, 0.0f});
+    return rect.gameObject();
 }
 
 float SizeOf(UiStyle::TextRole role) {

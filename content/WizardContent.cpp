@@ -73,8 +73,12 @@ constexpr float kMarkSize = 64.0f;
 
 // --- small builders -------------------------------------------------------------------------------
 
+// A new element centred in its parent.
 GameObject& Child(GameObject& parent, std::string name) {
-    return engine::CreateUIObject(parent.scene(), std::move(name), &parent.transform()).gameObject();
+    engine::RectTransform& rect =
+        engine::CreateUIObject(parent.scene(), std::move(name), &parent.transform());
+    rect.SetAnchoredPosition({0.0f, 0.0f});
+    return rect.gameObject();
 }
 
 engine::RectTransform& RectOf(const engine::Component& component) {

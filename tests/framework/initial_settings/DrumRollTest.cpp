@@ -84,6 +84,10 @@ TEST_F(DrumRollTest, YearRowsRunFrom1900ToLastYearAndOpenOnTheStoredYear) {
     EXPECT_EQ(ContentY(day()), -50.0f);
     // The chosen row lies on the highlight band in the middle of the list.
     EXPECT_NEAR(year().scrollRect()->verticalNormalizedPosition(), 1.0f - 100.0f / 123.0f, 1e-5f);
+    const engine::Vec2 band = CentreOf(*Find("SelectBirthDayPage/YearPicker/HighlightBand"));
+    EXPECT_NEAR(band.y, CentreOf(*Find("SelectBirthDayPage/YearPicker")).y, 0.01f);
+    EXPECT_NEAR(band.y, CentreOf(*Rows(year())[101]).y, 0.01f);
+    EXPECT_EQ(Label(*Rows(year())[101]), "2000");
 }
 
 TEST_F(DrumRollTest, EveryShowingRebuildsTheRowsOnTheStoredValue) {
