@@ -44,18 +44,18 @@ UserInitialSettingsDefine::LanguageChange UserInitialSettingsDefine::LanguageCha
 const UserInitialSettingsDefine& UserInitialSettingsDefine::instance() {
     if (!s_instance) s_instance = engine::Resources::Load<UserInitialSettingsDefine>(kResourcePath);
     if (s_instance) return *s_instance;
-    static const UserInitialSettingsDefine kStandIn;
-    return kStandIn;
+    static const UserInitialSettingsDefine s_standIn;
+    return s_standIn;
 }
 
 const CountryDefine& UserInitialSettingsDefine::countryInfo() const {
-    static const CountryDefine kEmpty;
-    return m_countryInfo ? *m_countryInfo : kEmpty;
+    static const CountryDefine s_empty;
+    return m_countryInfo ? *m_countryInfo : s_empty;
 }
 
 const GlossaryDefine& UserInitialSettingsDefine::glossaryInfo() const {
-    static const GlossaryDefine kEmpty;
-    return m_glossaryInfo ? *m_glossaryInfo : kEmpty;
+    static const GlossaryDefine s_empty;
+    return m_glossaryInfo ? *m_glossaryInfo : s_empty;
 }
 
 const std::string* UserInitialSettingsDefine::GlossaryText(Glossary glossary, int32_t language) const {
@@ -66,11 +66,11 @@ const std::string* UserInitialSettingsDefine::GlossaryText(Glossary glossary, in
 }
 
 const std::string& UserInitialSettingsDefine::LanguageName(int32_t language) const {
-    static const std::string kNone;
+    static const std::string s_none;
     // As the glossary does: a value outside the languages reads as English (US).
     const bool known = language >= 0 && language < static_cast<int32_t>(kLanguageCount);
     const auto index = static_cast<size_t>(known ? language : static_cast<int32_t>(SaveLanguage::English_us));
-    return index < m_languagesDraw.size() ? m_languagesDraw[index] : kNone;
+    return index < m_languagesDraw.size() ? m_languagesDraw[index] : s_none;
 }
 
 UserInitialSettingsDefine UserInitialSettingsDefine::FromJson(const engine::JsonReader& reader) {
