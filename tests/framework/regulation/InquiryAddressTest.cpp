@@ -35,6 +35,7 @@ TEST_F(InquiryAddressTest, AnAddressThatIsNotHttpOrNoneFailsTheLaunchCheck) {
     }
     engine::Resources::Reset();
     nlohmann::json without = frameworktest::TestDefineJson();
+    without.erase("inquiryUrl");
     WriteDefine(without);
     EXPECT_THAT(LaunchCheckMessages(), HasSubstr("field inquiryUrl"));
 }
