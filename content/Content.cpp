@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/FrameworkContent.h"
+#include "content/GameUiContent.h"
 #include "content/LaunchScene.h"
 #include "content/MenuContent.h"
 #include "content/StageContent.h"
@@ -13,6 +14,7 @@ void RegisterAll(engine::Engine& engine) {
     RegisterFramework(engine);
     RegisterMenu(engine);
     RegisterWizard(engine);
+    RegisterGameUi(engine);
     RegisterStageContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     // The game scene's builder comes with the game flow; until then the splash opens an empty scene.
