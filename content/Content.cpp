@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/CameraContent.h"
 #include "content/FrameworkContent.h"
 #include "content/GameUiContent.h"
 #include "content/LaunchScene.h"
@@ -15,6 +16,7 @@ void RegisterAll(engine::Engine& engine) {
     RegisterMenu(engine);
     RegisterWizard(engine);
     RegisterGameUi(engine);
+    RegisterCameraContent(engine);
     RegisterStageContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     // The game scene's builder comes with the game flow; until then the splash opens an empty scene.
