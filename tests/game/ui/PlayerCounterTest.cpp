@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/WorkMainGame.h"
+#include "content/GameUiContent.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -140,6 +141,41 @@ TEST_F(BillBoardTest, StaysAsItIsWithoutAMainCamera) {
     label.AddComponent<Zephra::BillBoard>();
     Step();
     EXPECT_NEAR(label.transform().eulerAngles().y, 45.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+class CounterTemplateTest : public testkit::SceneFixture {
+protected:
+    void SetUp() override {
+        WorkMainGame::Reset();
+        content::RegisterGameUi(engine());
+    }
+    void TearDown() override { WorkMainGame::Reset(); }
+};
+
+TEST_F(CounterTemplateTest, ThePopUpRisesOneWorldUnitAboveTheCounter) {
+    engine::GameObject& counter = scene().Instantiate(content::kMainGame3DPlayerUI);
+    counter.transform().SetPosition({0.0f, 3.0f, 0.0f});
+    ASSERT_NE(counter.GetComponent<Zephra::BillBoard>(), nullptr);
+    Step();
+    engine::GameObject* popUp = nullptr;
+    engine::GameObject* count = nullptr;
+    for (engine::Transform* child : counter.transform().children()) {
+        if (child->gameObject().name() == "IncreaseAvatarNum") popUp = &child->gameObject();
+        if (child->gameObject().name() == "CharactersNum") count = &child->gameObject();
+    }
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetComponent<engine::Text>()->text(), "0");
+    WorkMainGame::s_rescueNum = 2;
+    Step();
+    EXPECT_NEAR(popUp->transform().position().y, 3.3f, 1e-4f);
+    Simulate(1.1f);
+    EXPECT_NEAR(popUp->transform().position().y, 4.3f, 1e-4f);
+    EXPECT_EQ(count->GetComponent<engine::Text>()->text(), "2");
 }
 
 }  // namespace
