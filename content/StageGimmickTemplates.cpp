@@ -83,6 +83,9 @@ void BuildObstacle(engine::GameObject& root) {
     constexpr float kAxleHeight = 1.4f;
     root.AddComponent<engine::BoxCollider>(
         engine::BoxColliderDesc{.center = Vec3(0.0f, kAxleHeight, 0.0f), .size = Vec3(3.0f, 2.8f, 2.8f)});
+    // Enemies run around it rather than through it.
+    root.AddComponent<engine::NavMeshObstacle>(
+        engine::NavMeshObstacleSettings{Vec3(0.0f, kAxleHeight, 0.0f), Vec3(3.6f, 2.8f, 2.8f)});
     AddPiece(root, {"PostLeft", "Box", "ObstacleFrame", Vec3(-1.7f, 1.5f, 0.0f), Vec3(0.3f, 3.0f, 0.3f)});
     AddPiece(root, {"PostRight", "Box", "ObstacleFrame", Vec3(1.7f, 1.5f, 0.0f), Vec3(0.3f, 3.0f, 0.3f)});
     engine::GameObject& roll = AddChild(root, "Roll", Vec3(0.0f, kAxleHeight, 0.0f));

@@ -73,8 +73,8 @@ std::vector<engine::AssetError> MainGameDefine::Validate(const MainGameDefine& d
 
 const MainGameDefine& MainGameDefine::instance() {
     if (!s_instance) s_instance = engine::Resources::Load<MainGameDefine>(kResourcePath);
-    static const MainGameDefine kDefaults;
-    return s_instance ? *s_instance : kDefaults;
+    static const MainGameDefine s_defaults;
+    return s_instance ? *s_instance : s_defaults;
 }
 
 }  // namespace Zephra

@@ -36,8 +36,8 @@ std::vector<engine::AssetError> MainGameStageDefine::Validate(const MainGameStag
 
 const MainGameStageDefine& MainGameStageDefine::instance() {
     if (!s_instance) s_instance = engine::Resources::Load<MainGameStageDefine>(kResourcePath);
-    static const MainGameStageDefine kEmpty;
-    return s_instance ? *s_instance : kEmpty;
+    static const MainGameStageDefine s_empty;
+    return s_instance ? *s_instance : s_empty;
 }
 
 const MainGameStageDefine::StageInfo* MainGameStageDefine::GetStageInfo() const {

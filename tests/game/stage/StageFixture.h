@@ -94,10 +94,12 @@ protected:
         layout.goal = {Vec3(0.0f, 0.0f, 240.0f), content::kGoalTemplate};
         return layout;
     }
-    static content::PlacedDesc Person(float x, float z) {
+    static content::PlacedDesc PersonAt(float x, float z) {
         return {Vec3(x, 0.0f, z), content::kPeopleTemplate};
     }
-    static content::PlacedDesc Enemy(float x, float z) { return {Vec3(x, 0.0f, z), content::kEnemyTemplate}; }
+    static content::PlacedDesc EnemyAt(float x, float z) {
+        return {Vec3(x, 0.0f, z), content::kEnemyTemplate};
+    }
 
     // Instantiates a stage of the layout through the real stage builder, as the object manager
     // places a catalogue stage: a child of the stage parent; Init is left to the test.

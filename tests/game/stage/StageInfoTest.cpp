@@ -54,8 +54,8 @@ protected:
     // Three people and two enemies, ready to play.
     MainGameStageInfo& StageInPlay() {
         content::StageLayout layout = FlatLayout();
-        layout.people = {Person(1.0f, 60.0f), Person(-1.0f, 20.0f), Person(2.0f, 40.0f)};
-        layout.enemies = {Enemy(-1.0f, -6.0f), Enemy(1.0f, -6.0f)};
+        layout.people = {PersonAt(1.0f, 60.0f), PersonAt(-1.0f, 20.0f), PersonAt(2.0f, 40.0f)};
+        layout.enemies = {EnemyAt(-1.0f, -6.0f), EnemyAt(1.0f, -6.0f)};
         MainGameStageInfo& stage = PlaceStage(layout);
         stage.Init();
         Step();
@@ -79,7 +79,7 @@ TEST_P(StagePlacementTest, PeopleMoveBackSoTheCraftMeetsThemWhereDesigned) {
     const PlacementCase& c = GetParam();
     WriteTuning(c.escapeSpeed, c.playerSpeed);
     content::StageLayout layout = FlatLayout();
-    layout.people = {Person(1.5f, c.designedZ)};
+    layout.people = {PersonAt(1.5f, c.designedZ)};
     MainGameStageInfo& stage = PlaceStage(layout);
     stage.Init();
     ASSERT_EQ(stage.escapePeoples().size(), 1u);
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, StagePlacementTest,
 
 TEST_F(StageInfoTest, InitGathersPeopleRearmostFirstEnemiesAndTheStartGate) {
     content::StageLayout layout = FlatLayout();
-    layout.people = {Person(0.0f, 80.0f), Person(1.0f, 20.0f), Person(-1.0f, 50.0f)};
-    layout.enemies = {Enemy(-1.0f, -7.0f), Enemy(1.0f, -7.0f)};
+    layout.people = {PersonAt(0.0f, 80.0f), PersonAt(1.0f, 20.0f), PersonAt(-1.0f, 50.0f)};
+    layout.enemies = {EnemyAt(-1.0f, -7.0f), EnemyAt(1.0f, -7.0f)};
     layout.startGate = content::PlacedDesc{Vec3(0.0f, 0.0f, -3.0f), content::kStartGateTemplate};
     MainGameStageInfo& stage = PlaceStage(layout);
     stage.Init();
@@ -116,7 +116,7 @@ TEST_F(StageInfoTest, InitGathersPeopleRearmostFirstEnemiesAndTheStartGate) {
 
 TEST_F(StageInfoTest, EnemyAgentsWaitDisabledUntilInit) {
     content::StageLayout layout = FlatLayout();
-    layout.enemies = {Enemy(0.0f, -6.0f)};
+    layout.enemies = {EnemyAt(0.0f, -6.0f)};
     MainGameStageInfo& stage = PlaceStage(layout);
     Step(5);
     auto* agent = stage.gameObject().GetComponentInChildren<engine::NavMeshAgent>();
@@ -128,7 +128,7 @@ TEST_F(StageInfoTest, EnemyAgentsWaitDisabledUntilInit) {
 
 TEST_F(StageInfoTest, StartGateHoldsTheEnemiesUntilPlayThenTurnsDownAndLetsThemThrough) {
     content::StageLayout layout = FlatLayout();
-    layout.enemies = {Enemy(-1.0f, -8.0f), Enemy(1.0f, -8.0f)};
+    layout.enemies = {EnemyAt(-1.0f, -8.0f), EnemyAt(1.0f, -8.0f)};
     layout.startGate = content::PlacedDesc{Vec3(0.0f, 0.0f, -3.0f), content::kStartGateTemplate};
     MainGameStageInfo& stage = PlaceStage(layout);
     stage.Init();
@@ -153,8 +153,8 @@ TEST_F(StageInfoTest, StartGateHoldsTheEnemiesUntilPlayThenTurnsDownAndLetsThemT
 
 TEST_F(StageInfoTest, EnemiesRunTwoBehindTheCraftInTheLaneOfTheRearmostPerson) {
     content::StageLayout layout = FlatLayout();
-    layout.people = {Person(-2.0f, 100.0f), Person(1.0f, 150.0f)};
-    layout.enemies = {Enemy(-1.0f, -6.0f), Enemy(1.0f, -6.0f)};
+    layout.people = {PersonAt(-2.0f, 100.0f), PersonAt(1.0f, 150.0f)};
+    layout.enemies = {EnemyAt(-1.0f, -6.0f), EnemyAt(1.0f, -6.0f)};
     MainGameStageInfo& stage = PlaceStage(layout);
     stage.Init();
     Simulate(3.0f);  // the title: they gather 2 behind the waiting craft
@@ -204,8 +204,8 @@ TEST_F(StageInfoTest, OneCaughtAndOneFallenInTheSameFrameReAimOnce) {
 
 TEST_F(StageInfoTest, WhenTheLastPersonLeavesTheEnemiesKeepItsTransform) {
     content::StageLayout layout = FlatLayout();
-    layout.people = {Person(2.0f, 30.0f)};
-    layout.enemies = {Enemy(0.0f, -6.0f)};
+    layout.people = {PersonAt(2.0f, 30.0f)};
+    layout.enemies = {EnemyAt(0.0f, -6.0f)};
     MainGameStageInfo& stage = PlaceStage(layout);
     stage.Init();
     Step();
@@ -235,7 +235,7 @@ TEST_F(StageInfoTest, FailedTurnsEveryEnemyOnTheCraft) {
 
 TEST_F(StageInfoTest, StageWithoutPeopleGivesTheEnemiesNoTarget) {
     content::StageLayout layout = FlatLayout();
-    layout.enemies = {Enemy(0.0f, -6.0f)};
+    layout.enemies = {EnemyAt(0.0f, -6.0f)};
     MainGameStageInfo& stage = PlaceStage(layout);
     stage.Init();
     Step();
@@ -278,7 +278,7 @@ TEST_F(StageInfoTest, BackgroundColourAndCloudMaterialComeFromTheSameLook) {
 
 TEST_F(StageInfoTest, DestroyingTheStageRemovesItsNavigationData) {
     content::StageLayout layout = FlatLayout();
-    layout.enemies = {Enemy(0.0f, -6.0f)};
+    layout.enemies = {EnemyAt(0.0f, -6.0f)};
     MainGameStageInfo& stage = PlaceStage(layout);
     stage.Init();
     EXPECT_EQ(navigation().dataCount(), 1u);
