@@ -1,0 +1,84 @@
+#include "engine/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/gl/FontAtlas.h"
+#include "engine/gl/GlDebugOverlay.h"
+#include "engine/gl/GlShapeBatch.h"
+#include "engine/gl/GlTarget.h"
+#include "engine/gl/GlWorldPass.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
+    : m_engine(engine), m_settings(std::move(settings)) {
+    std::string error;
+    m_font = gl::FontAtlas::Load(m_settings.fontPath, &error);
+    if (!m_font) throw std::runtime_error("the renderer's font: " + error);
+    m_target = std::make_unique<gl::GlTarget>();
+    m_world = std::make_unique<gl::GlWorldPass>(m_settings);
+    m_shapes = std::make_unique<gl::GlShapeBatch>(*m_font);
+    m_overlay = std::make_unique<gl::GlDebugOverlay>();
+    m_engine.AddHooks(this);
+}
+
+GlRenderer::~GlRenderer() {
+    m_engine.RemoveHooks(this);
+}
+
+void GlRenderer::OnRender() {
+    Render();
+}
+
+void GlRenderer::SetFrameTime(double seconds) {
+    m_overlay->SetFrameTime(seconds);
+}
+
+void GlRenderer::Render() {
+    const Screen screen = m_engine.screen();
+    if (screen.width <= 0 || screen.height <= 0) return;  // a minimised window
+    const RenderStats previous = m_stats;
+    m_stats = RenderStats{};
+
+    const DrawList list = CollectDrawList(m_engine);
+    m_world->Collect(list);
+    const Camera* shadowView = list.mainCamera        ? list.mainCamera
+                               : list.cameras.empty() ? nullptr
+                                                      : list.cameras[0];
+    m_world->RenderShadows(shadowView, m_stats);
+
+    m_target->Bind(screen.width, screen.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Camera* camera : list.cameras) {
+        if (camera->clear() == CameraClear::SolidColor) {
+            const Color& sky = camera->backgroundColor();
+            glClearColor(sky.r, sky.g, sky.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (camera->clear() == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        m_world->RenderCamera(list, *camera, m_stats);
+    }
+    if (m_debugOverlay) m_overlay->Draw(*m_shapes, m_engine, previous, screen.width, screen.height, m_stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_drawn = true;
+}
+
+void GlRenderer::Present(int windowWidth, int windowHeight) {
+    if (!m_drawn || windowWidth <= 0 || windowHeight <= 0) return;
+    m_target->BlitTo(windowWidth, windowHeight);
+}
+
+RgbaImage GlRenderer::ReadPixels() const {
+    return m_drawn ? m_target->Read() : RgbaImage{};
+}
+
+}  // namespace engine

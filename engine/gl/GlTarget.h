@@ -1,0 +1,32 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "engine/gl/RgbaImage.h"
+
+namespace engine::gl {
+
+// The off-screen picture the renderer draws into: colour (RGBA8) and depth, resized on demand.
+class GlTarget {
+public:
+    GlTarget();
+    ~GlTarget();
+    GlTarget(const GlTarget&) = delete;
+    GlTarget& operator=(const GlTarget&) = delete;
+
+    // Makes it width x height (when it is not already) and binds it for drawing.
+    void Bind(int width, int height);
+    void BlitTo(int windowWidth, int windowHeight) const;
+    RgbaImage Read() const;
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    GLuint m_framebuffer = 0;
+    GLuint m_color = 0;
+    GLuint m_depth = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+}  // namespace engine::gl
