@@ -82,14 +82,15 @@ protected:
     engine::MeshLibrary& meshes() { return engine().Get<engine::MeshLibrary>(); }
 
     // Renders one frame and reads it back. With ZEPHRA_GL_TEST_DUMP naming a folder, the picture is
-    // also written there as <suite>.<test>.png, to look at.
+    // also written there as <suite>.<test>.<n>.png, to look at.
     engine::RgbaImage Shoot() {
         Step();
         engine::RgbaImage image = renderer->ReadPixels();
         if (const char* folder = std::getenv("ZEPHRA_GL_TEST_DUMP")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            engine::WritePng(
-                std::string(folder) + "/" + info->test_suite_name() + "." + info->name() + ".png", image);
+            const std::string name = std::string(info->test_suite_name()) + "." + info->name() + "." +
+                                     std::to_string(m_shots++) + ".png";
+            engine::WritePng(std::string(folder) + "/" + name, image);
         }
         return image;
     }
@@ -105,6 +106,9 @@ protected:
 
     std::unique_ptr<engine::GameWindow> window;
     std::unique_ptr<engine::GlRenderer> renderer;
+
+private:
+    int m_shots = 0;
 };
 
 }  // namespace gltest
