@@ -84,7 +84,8 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& options) {
     std::string error;
     std::unique_ptr<GameWindow> window = GameWindow::Open(settings, &error);
     if (!window) {
-        Log::Error("cannot open the window: {}", error);
+        Log::Error("cannot open the window: {} (--headless runs without one; xvfb-run -a provides a display)",
+                   error);
         return 1;
     }
     std::unique_ptr<GlRenderer> renderer;
