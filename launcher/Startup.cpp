@@ -14,6 +14,10 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/resources/Resources.h"
+#include "framework/TollvaneDefine.h"
+#include "sdk/ads/LocalAdNetwork.h"
+#include "sdk/attribution/LocalAttribution.h"
+#include "sdk/webview/DesktopWebView.h"
 
 namespace launcher {
 namespace {
@@ -32,14 +36,30 @@ std::optional<std::filesystem::path> ChooseDataFolder(const LauncherOptions& opt
     return engine::ResolveDataFolder(sources);
 }
 
-void ProvidePreferenceStore(engine::Engine& engine, const LauncherOptions& options, RunContext& context) {
+std::optional<std::filesystem::path> ProvidePreferenceStore(engine::Engine& engine,
+                                                            const LauncherOptions& options,
+                                                            RunContext& context) {
     const std::optional<std::filesystem::path> folder = ChooseDataFolder(options, context);
     if (!folder) {
         engine::Log::Warn("saved settings: no data folder could be found; settings last only for this run");
         engine.Provide(std::make_unique<engine::PreferenceStore>());
-        return;
+        return folder;
     }
     engine.Provide(std::make_unique<engine::PreferenceStore>(*folder));
+    return folder;
+}
+
+// The local outside services: the attribution event log beside the saved settings, the ad network
+// as the framework configuration describes it, and the web view through the engine's URL opener.
+void ProvideSdkServices(engine::Engine& engine, const std::optional<std::filesystem::path>& dataFolder) {
+    sdk::LocalAttributionOptions attribution;
+    if (dataFolder) attribution.eventLogPath = *dataFolder / "events.db";
+    engine.Provide<sdk::IAttribution>(
+        std::make_unique<sdk::LocalAttribution>(engine, std::move(attribution)));
+    engine.Provide<sdk::IAdNetwork>(
+        std::make_unique<sdk::LocalAdNetwork>(engine, Tollvane::TollvaneDefine::instance().localAdNetwork()));
+    engine.Provide<sdk::IWebView>(std::make_unique<sdk::DesktopWebView>(
+        [&engine](const std::string& url) { return engine.Get<engine::UrlOpener>().Open(url); }));
 }
 
 }  // namespace
@@ -49,12 +69,13 @@ RunContext::~RunContext() = default;
 
 void ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context) {
     engine::Resources::SetRoot(engine::Resources::DefaultRoot(ZEPHRA_SOURCE_DIR "/assets"));
-    ProvidePreferenceStore(engine, options, context);
+    const std::optional<std::filesystem::path> dataFolder = ProvidePreferenceStore(engine, options, context);
     engine.Provide(std::make_unique<engine::Clock>());
     engine.Provide(
         std::make_unique<engine::InstallerName>(engine::InstallerName::Resolve(options.installer)));
     engine.Provide(std::make_unique<engine::UrlOpener>());
     engine.Provide(std::make_unique<engine::Clipboard>());
+    ProvideSdkServices(engine, dataFolder);
 }
 
 bool RequiredAssetsAreSound() {

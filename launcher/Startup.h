@@ -23,7 +23,8 @@ struct RunContext {
 };
 
 // Installs the start-up services: the preference store in the chosen data folder, the clock,
-// the installer name, the URL opener and clipboard, and the assets folder. Before content is
+// the installer name, the URL opener and clipboard, the local attribution, ad network (as the
+// framework configuration describes it) and web view, and the assets folder. Before content is
 // registered and before any scene loads.
 void ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context);
 

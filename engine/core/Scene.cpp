@@ -171,7 +171,19 @@ void Scene::FlushDestroys() {
         for (Ref<GameObject>& object : objects) {
             if (object) DestroyNow(*object);
         }
+        SweepDead();
     }
+}
+
+void Scene::SweepDead() {
+    // One pass per batch keeps a scene unload linear in its size.
+    m_components.erase(std::remove_if(m_components.begin(), m_components.end(),
+                                      [](const Component* c) { return !c->alive(); }),
+                       m_components.end());
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
+                                   [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
+                    m_objects.end());
+    m_removedComponents.clear();
 }
 
 void Scene::DestroyComponentNow(Component& component) {
@@ -182,11 +194,13 @@ void Scene::DestroyComponentNow(Component& component) {
     }
     if (component.m_awoken) component.OnDestroy();
     component.MarkDead();
-    m_components.erase(std::remove(m_components.begin(), m_components.end(), &component), m_components.end());
     auto& owned = component.gameObject().m_components;
-    owned.erase(
-        std::remove_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; }),
-        owned.end());
+    auto found =
+        std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
+    if (found == owned.end()) return;
+    // Freed at the sweep, after the scene's list no longer names it.
+    m_removedComponents.push_back(std::move(*found));
+    owned.erase(found);
 }
 
 void Scene::DestroyNow(GameObject& root) {
@@ -223,12 +237,6 @@ void Scene::DestroyNow(GameObject& root) {
         object->transform().m_children.clear();
         object->transform().m_parent = nullptr;
     }
-    m_components.erase(std::remove_if(m_components.begin(), m_components.end(),
-                                      [](const Component* c) { return !c->alive(); }),
-                       m_components.end());
-    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
-                                   [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
-                    m_objects.end());
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {

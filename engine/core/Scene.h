@@ -104,6 +104,7 @@ private:
     void WakeComponent(Component& component);
     void DestroyNow(GameObject& root);
     void DestroyComponentNow(Component& component);
+    void SweepDead();
     void RegisterHooks(FrameHooks* hooks);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
     void DestroyEverything();
@@ -118,6 +119,7 @@ private:
     std::vector<FrameHooks*> m_hooks;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;
+    std::vector<std::unique_ptr<Component>> m_removedComponents;
     std::vector<Ref<GameObject>> m_pendingDestroy;
     std::vector<Ref<Component>> m_pendingComponentDestroy;
 };

@@ -1,0 +1,61 @@
+#include "content/LaunchScene.h"
+
+#include "app/ApplicationSequence.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace content {
+namespace {
+
+constexpr engine::Color kBackdrop{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kBadge{0.11f, 0.36f, 0.62f, 1.0f};
+constexpr engine::Color kLettering{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Vec2 kBadgeSize{640.0f, 640.0f};
+constexpr float kBadgeCornerRadius = 96.0f;
+constexpr float kLetteringSize = 150.0f;
+
+engine::CanvasGroup& BuildLogo(engine::Scene& scene, engine::Transform& canvas) {
+    engine::RectTransform& logo = engine::CreateUIObject(scene, "BrevilLogo", &canvas);
+    logo.SetSizeDelta(kBadgeSize);
+    logo.gameObject().SetActive(false);  // the splash shows it
+    auto& group = logo.gameObject().AddComponent<engine::CanvasGroup>();
+    auto& badge = logo.gameObject().AddComponent<engine::Image>();
+    badge.SetRoundedRectangle(kBadgeCornerRadius);
+    badge.SetColor(kBadge);
+    badge.SetRaycastTarget(false);
+
+    engine::RectTransform& name = engine::CreateUIObject(scene, "Name", &logo.transform());
+    name.Stretch();
+    auto& lettering = name.gameObject().AddComponent<engine::Text>();
+    lettering.SetText("Brevil");
+    lettering.SetFontSize(kLetteringSize);
+    lettering.SetAlignment(engine::TextAnchor::MiddleCenter);
+    lettering.SetWrap(false);
+    lettering.SetColor(kLettering);
+    lettering.SetRaycastTarget(false);
+    return group;
+}
+
+}  // namespace
+
+void BuildLaunchScene(engine::Scene& scene) {
+    engine::RectTransform& canvas = engine::CreateUIObject(scene, "LaunchCanvas");
+    canvas.gameObject().AddComponent<engine::Canvas>();
+
+    engine::RectTransform& backdrop = engine::CreateUIObject(scene, "Backdrop", &canvas.transform());
+    backdrop.Stretch();
+    auto& white = backdrop.gameObject().AddComponent<engine::Image>();
+    white.SetColor(kBackdrop);
+    white.SetRaycastTarget(false);
+
+    engine::CanvasGroup& logo = BuildLogo(scene, canvas.transform());
+    scene.CreateGameObject("ApplicationSequence")
+        .AddComponent<Tollvane::ApplicationSequence>(Tollvane::ApplicationSequence::Settings{&logo});
+}
+
+}  // namespace content

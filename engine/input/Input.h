@@ -1,0 +1,124 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/FrameHooks.h"
+#include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+
+class Engine;
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0.0f};       // screen pixels, origin bottom-left
+    Vec2 deltaPosition{0.0f};  // movement since the previous frame ended
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Pointer, touch and key state, one engine service (Engine::Get<Input>()).
+//
+// Screen coordinates are pixels of the engine's Screen with the origin at the bottom-left corner and
+// y up, the same orientation as the UI's reference space. The window layer converts its top-left
+// pixels with FromTopLeft before feeding them.
+//
+// Edges ("went down this frame") belong to frames: an edge fed between two frames, or during a frame,
+// is reported throughout the next frame (its fixed steps, input phase, Update and LateUpdate) and
+// never again. Held state and positions change at the moment they are fed.
+class Input : public FrameHooks {
+public:
+    explicit Input(Engine& engine);
+
+    // Reading: any time on the main thread.
+    Vec2 pointerPosition() const { return m_pointerPosition; }
+    // Pointer movement since the previous frame ended.
+    Vec2 pointerDelta() const { return m_pointerPosition - m_pointerPositionAtFrameEnd; }
+    bool GetMouseButton(PointerButton button) const { return ButtonState(button).held; }
+    bool GetMouseButtonDown(PointerButton button) const { return IsThisFrame(ButtonState(button).downFrame); }
+    bool GetMouseButtonUp(PointerButton button) const { return IsThisFrame(ButtonState(button).upFrame); }
+    // Where the latest press of the button happened (a quick drag may have moved the pointer since).
+    Vec2 pressPosition(PointerButton button) const { return ButtonState(button).pressPosition; }
+    Vec2 releasePosition(PointerButton button) const { return ButtonState(button).releasePosition; }
+
+    // Fingers down, and fingers that lifted in this frame (phase Ended).
+    int touchCount() const;
+    // The touch at index 0..touchCount()-1, in the order the fingers went down; throws
+    // std::out_of_range for another index.
+    Touch GetTouch(int index) const;
+
+    bool GetKey(KeyCode key) const { return KeyStateOf(key).held; }
+    bool GetKeyDown(KeyCode key) const { return IsThisFrame(KeyStateOf(key).downFrame); }
+    bool GetKeyUp(KeyCode key) const { return IsThisFrame(KeyStateOf(key).upFrame); }
+    bool anyKeyDown() const;
+
+    // Wheel or trackpad scroll of this frame, in notches (y up is away from the user).
+    Vec2 scrollDelta() const { return IsThisFrame(m_scrollFrame) ? m_scrollDelta : Vec2(0.0f); }
+
+    // Feeding: the window layer and tests, on the main thread. Repeated downs of a held key or
+    // button, and ups of a released one, are ignored (so key repeat needs no filtering).
+    void PointerMove(Vec2 position);
+    void PointerDown(Vec2 position, PointerButton button = PointerButton::Left);
+    void PointerUp(Vec2 position, PointerButton button = PointerButton::Left);
+    // A finger. A finger that goes down while no finger drives the pointer drives it, as the left
+    // button, until it ends.
+    void TouchBegin(int fingerId, Vec2 position);
+    void TouchMove(int fingerId, Vec2 position);
+    void TouchEnd(int fingerId, Vec2 position);
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+    void Scroll(Vec2 notches);
+    // Releases every held key, button and finger (the window lost focus).
+    void ReleaseAll();
+
+    // A window position in pixels from the top-left corner, as bottom-left screen pixels.
+    static Vec2 FromTopLeft(Vec2 windowPixels, int screenHeight) {
+        return {windowPixels.x, static_cast<float>(screenHeight) - windowPixels.y};
+    }
+
+    void OnEndOfFrame() override;
+
+private:
+    struct Edges {
+        bool held = false;
+        int64_t downFrame = -1;
+        int64_t upFrame = -1;
+    };
+    struct Button : Edges {
+        Vec2 pressPosition{0.0f};
+        Vec2 releasePosition{0.0f};
+    };
+    struct Finger {
+        int fingerId = 0;
+        Vec2 position{0.0f};
+        Vec2 positionAtFrameEnd{0.0f};
+        int64_t beganFrame = -1;
+        int64_t movedFrame = -1;
+        int64_t endedFrame = -1;
+    };
+
+    int64_t currentFrame() const;
+    int64_t nextFrame() const { return currentFrame() + 1; }
+    bool IsThisFrame(int64_t frame) const { return frame == currentFrame(); }
+    const Button& ButtonState(PointerButton button) const;
+    Button* FindButton(PointerButton button);
+    const Edges& KeyStateOf(KeyCode key) const;
+    Finger* FindFinger(int fingerId);
+    bool IsListed(const Finger& finger) const;
+
+    Engine& m_engine;
+    Vec2 m_pointerPosition{0.0f};
+    Vec2 m_pointerPositionAtFrameEnd{0.0f};
+    std::array<Button, 3> m_buttons{};
+    std::array<Edges, static_cast<size_t>(KeyCode::Count)> m_keys{};
+    std::vector<Finger> m_touches;
+    int m_primaryFinger = -1;  // the finger that drives the pointer, or -1
+    Vec2 m_scrollDelta{0.0f};
+    int64_t m_scrollFrame = -1;
+};
+
+}  // namespace engine

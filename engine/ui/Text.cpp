@@ -1,0 +1,55 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Text::SetText(std::string text) {
+    m_text = std::move(text);
+    Parse();
+}
+
+void Text::SetRichText(bool richText) {
+    m_richText = richText;
+    Parse();
+}
+
+void Text::Parse() {
+    m_parsed = m_richText ? ParseLinkMarkup(m_text) : ParsedText{m_text, {}};
+    m_codePoints = DecodeUtf8(m_parsed.display);
+}
+
+TextLayoutResult Text::Layout() const {
+    const RectTransform* rect = rectTransform();
+    const Rect area = rect ? rect->rect() : Rect{};
+    return LayoutText(m_codePoints, m_style, area, engine().Get<FontMetricsProvider>().metrics());
+}
+
+int Text::FindIntersectingLink(Vec2 screenPoint, const Camera* camera) const {
+    const RectTransform* rect = rectTransform();
+    if (!rect || m_parsed.links.empty()) return -1;
+    const std::optional<Vec2> local = ScreenPointToLocalPointInRectangle(*rect, screenPoint, camera);
+    if (!local) return -1;
+    for (const GlyphBox& glyph : Layout().glyphs) {
+        if (!glyph.box.Contains(*local)) continue;
+        for (size_t i = 0; i < m_parsed.links.size(); ++i) {
+            const TextLink& link = m_parsed.links[i];
+            if (glyph.index >= link.first && glyph.index < link.last) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    return -1;
+}
+
+std::optional<std::string> Text::LinkIdAt(Vec2 screenPoint) const {
+    const Canvas* owner = canvas();
+    if (!owner) return std::nullopt;
+    const int index = FindIntersectingLink(screenPoint, owner->eventCamera());
+    if (index < 0) return std::nullopt;
+    return m_parsed.links[static_cast<size_t>(index)].id;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/TextMarkup.h"
+namespace engine {
+
+class Camera;
+
+// A text label. text() is the text as set, link markup included (so code can edit and write it
+// back); displayText() is what is shown, and links() the link regions as ranges of its code points.
+// Layout uses the engine's FontMetricsProvider; hit tests and the renderer use the same layout.
+// Set from anything on the main thread.
+class Text : public Graphic {
+public:
+    const std::string& text() const { return m_text; }
+    void SetText(std::string text);
+    const std::string& displayText() const { return m_parsed.display; }
+    const std::vector<TextLink>& links() const { return m_parsed.links; }
+    // With rich text off, markup is shown as written and there are no links.
+    bool richText() const { return m_richText; }
+    void SetRichText(bool richText);
+
+    float fontSize() const { return m_style.fontSize; }
+    void SetFontSize(float size) { m_style.fontSize = size; }
+    TextAnchor alignment() const { return m_style.alignment; }
+    void SetAlignment(TextAnchor alignment) { m_style.alignment = alignment; }
+    bool wrap() const { return m_style.wrap; }
+    void SetWrap(bool wrap) { m_style.wrap = wrap; }
+    const TextStyle& style() const { return m_style; }
+
+    // The glyph cells in the RectTransform's local space.
+    TextLayoutResult Layout() const;
+
+    // The index of the link region under a screen point, or -1. camera is the camera the text's
+    // canvas renders through; none for a screen overlay.
+    int FindIntersectingLink(Vec2 screenPoint, const Camera* camera) const;
+    // The id of the link under a screen point, mapping through the text's own canvas.
+    std::optional<std::string> LinkIdAt(Vec2 screenPoint) const;
+
+private:
+    void Parse();
+
+    std::string m_text;
+    bool m_richText = true;
+    ParsedText m_parsed;
+    std::u32string m_codePoints;
+    TextStyle m_style;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+// Glyph metrics that text layout measures with. The renderer installs its font's metrics through
+// FontMetricsProvider; until then (and in headless runs) FixedAdvanceMetrics stands in. Called from
+// layout on the main thread; must be pure.
+class FontMetrics {
+public:
+    virtual ~FontMetrics() = default;
+    // The horizontal advance of a code point at a font size, in the text's units.
+    virtual float Advance(char32_t codePoint, float fontSize) const = 0;
+    // The distance between two baselines.
+    virtual float LineHeight(float fontSize) const = 0;
+};
+
+// Every code point advances 0.6 x the size; lines are 1.2 x the size apart.
+class FixedAdvanceMetrics : public FontMetrics {
+public:
+    float Advance(char32_t codePoint, float fontSize) const override;
+    float LineHeight(float fontSize) const override { return fontSize * 1.2f; }
+};
+
+// The engine service (Engine::Get<FontMetricsProvider>()) holding the metrics texts lay out with.
+class FontMetricsProvider {
+public:
+    FontMetricsProvider() : m_metrics(std::make_shared<FixedAdvanceMetrics>()) {}
+    const FontMetrics& metrics() const { return *m_metrics; }
+    // Installed by the renderer when its font is loaded, before texts are hit-tested or drawn.
+    void SetMetrics(std::shared_ptr<const FontMetrics> metrics);
+
+private:
+    std::shared_ptr<const FontMetrics> m_metrics;
+};
+
+enum class TextAnchor : uint8_t {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+struct TextStyle {
+    float fontSize = 40.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+};
+
+// One laid-out code point: its cell (advance wide, one line high) in the rectangle's local space.
+struct GlyphBox {
+    size_t index = 0;  // code point index in the displayed text
+    char32_t codePoint = 0;
+    int line = 0;
+    Rect box;
+};
+
+struct TextLayoutResult {
+    std::vector<GlyphBox> glyphs;  // line breaks themselves have no box
+    int lineCount = 0;
+    float lineHeight = 0.0f;
+};
+
+// UTF-8 to code points; a malformed byte becomes U+FFFD. Pure; any input is safe.
+std::u32string DecodeUtf8(std::string_view text);
+
+// Lays the code points out in the rectangle: lines break at '\n' and, when wrapping, before a word
+// that would cross the right edge (a word wider than the rectangle breaks between code points);
+// spaces at the end of a line hang past the edge. Lines beyond the rectangle are laid out too.
+// Pure; the renderer draws with the same layout the hit tests use.
+TextLayoutResult LayoutText(const std::u32string& text, const TextStyle& style, const Rect& rect,
+                            const FontMetrics& metrics);
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/input/KeyCode.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerEventData.h"
+
+namespace Tollvane {
+
+// Lets a key press a UI button as a finger would: pointer-down on key down, pointer-up and click
+// on key up, but only while the button is the top-most UI element at its own screen position (a
+// dialog over it, or the button scrolled away, makes the key do nothing). A key release after a
+// rejected press does nothing.
+//
+// The button's screen position: on an overlay canvas its world x and y are screen pixels already;
+// on a camera (or world-space) canvas its world position is projected through the canvas's camera.
+class TLW_KeyBind : public engine::Component {
+public:
+    struct Settings {
+        // The button the key presses; none: the button on the key bind's own object.
+        engine::Ref<engine::Button> _targetButton;
+        engine::KeyCode _bindKey = engine::KeyCode::None;
+    };
+
+    explicit TLW_KeyBind(Settings settings)
+        : m_targetButton(settings._targetButton), m_bindKey(settings._bindKey) {}
+
+    engine::KeyCode bindKey() const { return m_bindKey; }
+    engine::Button* targetButton() const { return m_targetButton.get(); }
+    // The synthetic press in progress, if any.
+    const engine::PointerEventData* pointerEventData() const {
+        return m_pointerEventData ? &*m_pointerEventData : nullptr;
+    }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void PressDown();
+    void Release();
+    // Where the button lies on the screen (bottom-left pixels); none when it is behind the camera.
+    std::optional<engine::Vec2> ScreenPositionOf(const engine::Button& button) const;
+
+    engine::Ref<engine::Button> m_targetButton;
+    engine::KeyCode m_bindKey;
+    std::optional<engine::PointerEventData> m_pointerEventData;
+
+    // Scratch list of every key bind, emptied after each use.
+    static inline std::vector<engine::RaycastResult> s_raycastResultList;
+};
+
+}  // namespace Tollvane

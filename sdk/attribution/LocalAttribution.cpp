@@ -1,0 +1,184 @@
+#include "sdk/attribution/LocalAttribution.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "sdk/webview/WebAddress.h"
+
+namespace sdk {
+namespace {
+
+constexpr int kEventIdBytes = 16;
+constexpr int kDeviceIdBytes = 16;
+constexpr size_t kMaxTokenLength = 256;
+constexpr double kTimeEpsilon = 1e-6;
+constexpr const char* kDeviceIdKey = "adid";
+
+std::string SystemClockUtc() {
+    const auto now = std::chrono::system_clock::now();
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", utc.tm_year + 1900, utc.tm_mon + 1,
+                       utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
+}
+
+std::mt19937_64 EntropySeeded() {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+}
+
+bool IsDeviceId(const std::string& text) {
+    if (text.size() != static_cast<size_t>(kDeviceIdBytes) * 2) return false;
+    return text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
+LocalAttribution::LocalAttribution(engine::Engine& engine, LocalAttributionOptions options)
+    : m_time(engine.time()), m_options(std::move(options)), m_ids(EntropySeeded()) {
+    if (!m_options.clock) m_options.clock = &SystemClockUtc;
+    m_options.maxEvents = std::max<size_t>(1, m_options.maxEvents);
+}
+
+LocalAttribution::~LocalAttribution() = default;
+
+void LocalAttribution::Say(AttributionLogLevel level, const std::string& line) const {
+    if (m_logLevel == AttributionLogLevel::Suppress || level < m_logLevel) return;
+    switch (level) {
+        case AttributionLogLevel::Verbose:
+        case AttributionLogLevel::Debug:
+            engine::Log::Debug(line);
+            break;
+        case AttributionLogLevel::Info:
+            engine::Log::Info(line);
+            break;
+        case AttributionLogLevel::Warn:
+            engine::Log::Warn(line);
+            break;
+        default:
+            engine::Log::Error(line);
+            break;
+    }
+}
+
+std::string LocalAttribution::RandomHex(int bytes) {
+    std::string hex;
+    hex.reserve(static_cast<size_t>(bytes) * 2);
+    for (int i = 0; i < bytes; i += 8) {
+        const uint64_t bits = m_ids();
+        for (int b = 0; b < 8 && i + b < bytes; ++b) {
+            hex += fmt::format("{:02x}", static_cast<unsigned>((bits >> (8 * b)) & 0xff));
+        }
+    }
+    return hex;
+}
+
+void LocalAttribution::RequestTrackingAuthorization(TrackingStatusCallback /*onStatus*/) {
+    // An iOS facility: this platform has no tracking prompt, so there is no answer to deliver.
+    Say(AttributionLogLevel::Verbose, "Attribution: tracking authorization is not asked on this platform");
+}
+
+void LocalAttribution::Start(const AttributionConfig& config) {
+    if (m_started) {
+        Say(AttributionLogLevel::Warn, "Attribution: already started; the new configuration is ignored");
+        return;
+    }
+    if (config.appToken().empty()) {
+        Say(AttributionLogLevel::Error, "Attribution: not started: the configuration has no app token");
+        return;
+    }
+    m_logLevel = config.effectiveLogLevel();
+    m_environment = config.environment();
+    m_started = true;
+    if (m_options.eventLogPath.empty()) {
+        Say(AttributionLogLevel::Error, "Attribution: no event log path given; events are not recorded");
+    } else {
+        m_log = EventLog::Open(m_options.eventLogPath);
+    }
+
+    const std::optional<std::string> stored = m_log ? m_log->Meta(kDeviceIdKey) : std::nullopt;
+    if (stored && IsDeviceId(*stored)) {
+        m_adid = *stored;
+    } else {
+        m_deviceIdDueAt = m_time.unscaledTime + m_options.deviceIdDelaySeconds;
+    }
+    Say(AttributionLogLevel::Info, fmt::format("Attribution: started ({})", ToString(m_environment)));
+    if (config.appSecret().isSet()) Say(AttributionLogLevel::Debug, "Attribution: app secret set");
+    Say(AttributionLogLevel::Debug,
+        fmt::format("Attribution: send in background {}, event buffering {}, deferred deep link {}",
+                    config.sendInBackground() ? "on" : "off", config.eventBuffering() ? "on" : "off",
+                    config.launchDeferredDeeplink() ? "on" : "off"));
+    StartUploader(config);
+}
+
+void LocalAttribution::StartUploader(const AttributionConfig& config) {
+    if (config.collectorUrl().empty()) return;
+    if (!IsWebAddress(config.collectorUrl())) {
+        Say(AttributionLogLevel::Warn,
+            "Attribution: the collector address is not an http(s) address; no upload");
+        return;
+    }
+    if (!m_log) return;
+    m_uploader =
+        std::make_unique<AttributionUploader>(*m_log, config.collectorUrl(), config.appToken(), m_environment,
+                                              config.eventBuffering(), m_options.upload, m_time.unscaledTime);
+    m_uploader->SetDeviceId(m_adid);
+    Say(AttributionLogLevel::Info, "Attribution: event upload on");
+}
+
+void LocalAttribution::TrackEvent(const std::string& eventToken) {
+    if (!m_started) {
+        Say(AttributionLogLevel::Warn,
+            fmt::format("Attribution: event '{}' not tracked: attribution is not started", eventToken));
+        return;
+    }
+    if (eventToken.empty() || eventToken.size() > kMaxTokenLength) {
+        Say(AttributionLogLevel::Error, "Attribution: event not tracked: its token is empty or too long");
+        return;
+    }
+    if (!m_log) {
+        Say(AttributionLogLevel::Error,
+            fmt::format("Attribution: event '{}' not recorded: the event log is unavailable", eventToken));
+        return;
+    }
+    const std::optional<int64_t> sequence =
+        m_log->Append(RandomHex(kEventIdBytes), m_options.clock(), eventToken, ToString(m_environment));
+    if (!sequence) {
+        Say(AttributionLogLevel::Error, fmt::format("Attribution: event '{}' not recorded", eventToken));
+        return;
+    }
+    Say(AttributionLogLevel::Info,
+        fmt::format("Attribution: event '{}' tracked (#{})", eventToken, *sequence));
+    if (const size_t dropped = m_log->DropOldestBeyond(m_options.maxEvents)) {
+        Say(AttributionLogLevel::Warn,
+            fmt::format("Attribution: event log full ({} events): dropped the {} oldest", m_options.maxEvents,
+                        dropped));
+    }
+    if (m_uploader) m_uploader->NotifyEventAdded();
+}
+
+void LocalAttribution::AssignDeviceId() {
+    m_deviceIdDueAt.reset();
+    m_adid = RandomHex(kDeviceIdBytes);
+    if (m_log && !m_log->SetMeta(kDeviceIdKey, m_adid)) {
+        Say(AttributionLogLevel::Error, "Attribution: the device id could not be stored");
+    }
+    if (m_uploader) m_uploader->SetDeviceId(m_adid);
+    Say(AttributionLogLevel::Info, "Attribution: device id assigned");
+}
+
+void LocalAttribution::OnAfterUpdate(const engine::Time& time) {
+    if (m_deviceIdDueAt && time.unscaledTime + kTimeEpsilon >= *m_deviceIdDueAt) AssignDeviceId();
+    if (m_uploader) m_uploader->Tick(time.unscaledTime);
+}
+
+}  // namespace sdk
