@@ -5,13 +5,16 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/gl/AtlasFontMetrics.h"
 #include "engine/gl/FontAtlas.h"
 #include "engine/gl/GlDebugOverlay.h"
 #include "engine/gl/GlShapeBatch.h"
 #include "engine/gl/GlTarget.h"
+#include "engine/gl/GlUiPass.h"
 #include "engine/gl/GlWorldPass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
@@ -20,9 +23,12 @@ GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     std::string error;
     m_font = gl::FontAtlas::Load(m_settings.fontPath, &error);
     if (!m_font) throw std::runtime_error("the renderer's font: " + error);
+    // Texts lay out with the advances they are drawn with from now on.
+    m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<gl::AtlasFontMetrics>(m_font));
     m_target = std::make_unique<gl::GlTarget>();
     m_world = std::make_unique<gl::GlWorldPass>(m_settings);
     m_shapes = std::make_unique<gl::GlShapeBatch>(*m_font);
+    m_ui = std::make_unique<gl::GlUiPass>(m_engine, *m_shapes);
     m_overlay = std::make_unique<gl::GlDebugOverlay>();
     m_engine.AddHooks(this);
 }
@@ -51,6 +57,7 @@ void GlRenderer::Render() {
                                : list.cameras.empty() ? nullptr
                                                       : list.cameras[0];
     m_world->RenderShadows(shadowView, m_stats);
+    m_ui->Collect(screen.width, screen.height);
 
     m_target->Bind(screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
@@ -66,7 +73,9 @@ void GlRenderer::Render() {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         m_world->RenderCamera(list, *camera, m_stats);
+        m_ui->RenderCamera(*camera, m_stats);
     }
+    m_ui->RenderOverlays(screen.width, screen.height, m_stats);
     if (m_debugOverlay) m_overlay->Draw(*m_shapes, m_engine, previous, screen.width, screen.height, m_stats);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_drawn = true;

@@ -15,13 +15,15 @@ class FontAtlas;
 class GlDebugOverlay;
 class GlShapeBatch;
 class GlTarget;
+class GlUiPass;
 class GlWorldPass;
 }  // namespace gl
 
 // Draws the engine's scene with OpenGL 3.3 core in the frame's render phase (see Scene.h): every
-// camera by depth with its clear, the world through each (shadows, fog, figures, particles), and the
-// debug overlay. It draws into an off-screen picture of the engine's screen size, which Present
-// copies to the window and ReadPixels returns. It only reads the scene.
+// camera by depth with its clear, the world through each (shadows, fog, figures, particles) and the
+// UI canvases it shows, then the overlay canvases and the debug overlay. From its creation the UI's
+// texts lay out with the renderer's font (FontMetricsProvider). It draws into an off-screen picture of the
+// engine's screen size, which Present copies to the window and ReadPixels returns. It only reads the scene.
 //
 // Create it with an OpenGL 3.3 core context current (GameWindow::Open makes one) and destroy it
 // before that context ends; it adds itself to the engine's frame hooks and removes itself again.
@@ -62,10 +64,11 @@ public:
 private:
     Engine& m_engine;
     RenderSettings m_settings;
-    std::unique_ptr<gl::FontAtlas> m_font;
+    std::shared_ptr<gl::FontAtlas> m_font;
     std::unique_ptr<gl::GlTarget> m_target;
     std::unique_ptr<gl::GlWorldPass> m_world;
     std::unique_ptr<gl::GlShapeBatch> m_shapes;
+    std::unique_ptr<gl::GlUiPass> m_ui;
     std::unique_ptr<gl::GlDebugOverlay> m_overlay;
     RenderStats m_stats;
     bool m_debugOverlay = false;

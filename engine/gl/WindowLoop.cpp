@@ -13,6 +13,9 @@
 #include "engine/gl/FramePacer.h"
 #include "engine/gl/GameWindow.h"
 #include "engine/gl/GlRenderer.h"
+#include "engine/gl/WindowInput.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Clipboard.h"
 
 namespace engine {
 namespace {
@@ -24,13 +27,32 @@ float FixedFrameLength(const Engine& engine) {
     return rate > 0 ? 1.0f / static_cast<float>(rate) : 1.0f / 60.0f;
 }
 
-void HandleEvents(const std::vector<GameWindow::Event>& events, GlRenderer& renderer) {
+void HandleEvents(Engine& engine, const std::vector<GameWindow::Event>& events, GlRenderer& renderer) {
+    FeedInput(events, engine.Get<Input>(), engine.screen().height);
     for (const GameWindow::Event& event : events) {
         if (event.kind == GameWindow::Event::Kind::KeyDown && event.key == GLFW_KEY_F3) {
             renderer.SetDebugOverlay(!renderer.debugOverlay());
         }
     }
 }
+
+// The system clipboard while the window lives; afterwards memory again, keeping the last text.
+class ClipboardScope {
+public:
+    ClipboardScope(Engine& engine, GameWindow& window) : m_clipboard(engine.Get<Clipboard>()) {
+        m_clipboard.SetBackend(std::make_unique<WindowClipboard>(window));
+    }
+    ~ClipboardScope() {
+        const std::string last = m_clipboard.GetText();
+        m_clipboard.SetBackend(std::make_unique<MemoryClipboardBackend>());
+        m_clipboard.SetText(last);
+    }
+    ClipboardScope(const ClipboardScope&) = delete;
+    ClipboardScope& operator=(const ClipboardScope&) = delete;
+
+private:
+    Clipboard& m_clipboard;
+};
 
 void SyncScreen(Engine& engine, const GameWindow& window) {
     engine.screen().width = window.framebufferWidth();
@@ -45,8 +67,9 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
     for (int frame = 0; (frames < 0 || frame < frames) && !window.closeRequested(); ++frame) {
         const double start = window.Now();
         const double elapsed = pacer.BeginFrame(start);
-        HandleEvents(window.PollEvents(), renderer);
-        SyncScreen(engine, window);
+        const std::vector<GameWindow::Event>& events = window.PollEvents();
+        SyncScreen(engine, window);  // a resize keeps the UI in its reference resolution, scaled
+        HandleEvents(engine, events, renderer);
 
         const float length =
             screenshot || frame == 0 ? FixedFrameLength(engine) : static_cast<float>(std::max(elapsed, 0.0));
@@ -95,6 +118,7 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& options) {
         Log::Error("cannot draw: {}", failure.what());
         return 1;
     }
+    ClipboardScope clipboard(engine, *window);
     return Run(engine, options, *window, *renderer);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/TemporaryFolder.h"
 #include "engine/render/Camera.h"
 #include "tests/engine/gl/GlSceneFixture.h"
@@ -48,6 +49,10 @@ TEST_F(WindowLoopTest, ScreenshotRendersTheFramesAndWritesThePicture) {
     EXPECT_NEAR(pixels[1], 102, 1);
     EXPECT_NEAR(pixels[2], 153, 1);
     stbi_image_free(pixels);
+
+    // The clipboard went back to memory with the window.
+    engine().Get<engine::Clipboard>().SetText("after the window");
+    EXPECT_EQ(engine().Get<engine::Clipboard>().GetText(), "after the window");
 }
 
 TEST_F(WindowLoopTest, UnwritablePictureIsAFailure) {
