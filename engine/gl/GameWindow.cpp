@@ -4,12 +4,14 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-int s_openWindows = 0;
+bool s_initialised = false;
 std::string s_lastError;
 
 void OnGlfwError(int code, const char* description) {
@@ -17,16 +19,18 @@ void OnGlfwError(int code, const char* description) {
     Log::Debug("window system error {}: {}", code, s_lastError);
 }
 
+// The connection to the display stays open until the process ends: closing and opening it again
+// between windows races an X server that resets when its last client leaves.
 bool InitGlfw(std::string* error) {
-    if (s_openWindows > 0) return true;
+    if (s_initialised) return true;
     glfwSetErrorCallback(OnGlfwError);
-    if (glfwInit() == GLFW_TRUE) return true;
-    if (error) *error = "no display can be opened (" + s_lastError + ")";
-    return false;
-}
-
-void ReleaseGlfw() {
-    if (s_openWindows == 0) glfwTerminate();
+    if (glfwInit() != GLFW_TRUE) {
+        if (error) *error = "no display can be opened (" + s_lastError + ")";
+        return false;
+    }
+    s_initialised = true;
+    std::atexit(glfwTerminate);
+    return true;
 }
 
 GameWindow& Owner(GLFWwindow* window) {
@@ -50,11 +54,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Settings& settings, std::stri
                                           settings.title.c_str(), nullptr, nullptr);
     if (!window) {
         if (error) *error = "no OpenGL 3.3 core window can be made (" + s_lastError + ")";
-        ReleaseGlfw();
         return nullptr;
     }
     glfwMakeContextCurrent(window);
-    ++s_openWindows;
     std::unique_ptr<GameWindow> opened(new GameWindow(window));
     glfwSetWindowUserPointer(window, opened.get());
     glfwSetMouseButtonCallback(window, OnMouseButton);
@@ -73,8 +75,6 @@ GameWindow::GameWindow(GLFWwindow* window) : m_window(window) {
 
 GameWindow::~GameWindow() {
     glfwDestroyWindow(m_window);
-    --s_openWindows;
-    ReleaseGlfw();
 }
 
 bool GameWindow::closeRequested() const {

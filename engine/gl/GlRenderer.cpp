@@ -52,11 +52,13 @@ void GlRenderer::Render() {
     m_stats = RenderStats{};
 
     const DrawList list = CollectDrawList(m_engine);
-    m_world->Collect(list);
     const Camera* shadowView = list.mainCamera        ? list.mainCamera
                                : list.cameras.empty() ? nullptr
                                                       : list.cameras[0];
+    m_world->Collect(list, shadowView, screen.height);
     m_world->RenderShadows(shadowView, m_stats);
+    // Software renderers start drawing what was sent while the next pass is being prepared.
+    glFlush();
     m_ui->Collect(screen.width, screen.height);
 
     m_target->Bind(screen.width, screen.height);
@@ -84,6 +86,10 @@ void GlRenderer::Render() {
 void GlRenderer::Present(int windowWidth, int windowHeight) {
     if (!m_drawn || windowWidth <= 0 || windowHeight <= 0) return;
     m_target->BlitTo(windowWidth, windowHeight);
+}
+
+void GlRenderer::Finish() const {
+    glFinish();
 }
 
 RgbaImage GlRenderer::ReadPixels() const {

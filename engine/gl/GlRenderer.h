@@ -52,6 +52,8 @@ public:
     void Present(int windowWidth, int windowHeight);
     // The last picture drawn, top row first; empty before the first.
     RgbaImage ReadPixels() const;
+    // Waits until everything drawn so far is finished (benchmarks time whole frames with it).
+    void Finish() const;
 
     const RenderStats& stats() const { return m_stats; }
     const gl::FontAtlas& font() const { return *m_font; }

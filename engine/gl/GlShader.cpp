@@ -23,9 +23,10 @@ std::string InfoLog(GLuint object, bool program) {
     return std::string(log.data());
 }
 
-GLuint Compile(const char* name, GLenum stage, const char* source) {
+GLuint Compile(const char* name, GLenum stage, const char* source, const char* defines) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -39,9 +40,10 @@ GLuint Compile(const char* name, GLenum stage, const char* source) {
 
 }  // namespace
 
-GlShader::GlShader(const char* name, const char* vertexSource, const char* fragmentSource) {
-    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+GlShader::GlShader(const char* name, const char* vertexSource, const char* fragmentSource,
+                   const char* defines) {
+    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexSource, defines);
+    const GLuint fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines);
     m_program = glCreateProgram();
     glAttachShader(m_program, vertex);
     glAttachShader(m_program, fragment);

@@ -8,11 +8,14 @@
 
 namespace engine::gl {
 
-// A linked GLSL program. Building needs a current context; a source that does not compile or link
-// throws std::runtime_error with the driver's log (a programming error, found at start-up).
+// A linked GLSL 3.30 program. The sources start after the #version line, which is added together
+// with defines (lines such as "#define INSTANCED\n"). Building needs a current context; a source
+// that does not compile or link throws std::runtime_error with the driver's log (a programming
+// error, found at start-up).
 class GlShader {
 public:
-    GlShader(const char* name, const char* vertexSource, const char* fragmentSource);
+    GlShader(const char* name, const char* vertexSource, const char* fragmentSource,
+             const char* defines = "");
     ~GlShader();
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;

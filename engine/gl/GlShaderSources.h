@@ -1,10 +1,15 @@
 #pragma once
 
-// GLSL 3.30 core sources of the renderer's programs.
+// GLSL 3.30 core sources of the renderer's programs, without their #version line (GlShader adds it
+// and any defines).
 namespace engine::gl::shaders {
 
-// Lit, fogged, shadowed surfaces; one instance per drawn copy (see InstanceData).
-inline constexpr const char* kWorldVertex = R"(#version 330 core
+// Lit, fogged, shadowed surfaces. Built with "#define INSTANCED" (one instance per drawn copy, see
+// InstanceData) or without it (vertices already in world space: the figure batch), and with
+// "#define POINT_LIGHTS" only when a frame has point lights, since a software renderer pays for the
+// loop on every pixel.
+inline constexpr const char* kWorldVertex = R"(
+#ifdef INSTANCED
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in mat4 iModel;
@@ -13,89 +18,102 @@ layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
+#else
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aReceive;
+#endif
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec3 vShadow;
-out float vReceive;
+flat out float vReceive;
 void main() {
+#ifdef INSTANCED
     vec4 world = iModel * vec4(aPosition, 1.0);
     vec3 normal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-    vWorld = world.xyz;
-    vNormal = normal;
     vColor = iColor;
     vReceive = iParams.x;
+#else
+    vec4 world = vec4(aPosition, 1.0);
+    vec3 normal = aNormal;
+    vColor = aColor;
+    vReceive = aReceive;
+#endif
+    vWorld = world.xyz;
+    vNormal = normal;
     vShadow = (uShadowMatrix * vec4(world.xyz + normal * uNormalOffset, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kWorldFragment = R"(#version 330 core
+inline constexpr const char* kWorldFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec3 vShadow;
-in float vReceive;
+flat in float vReceive;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, end
+#ifdef POINT_LIGHTS
 uniform int uPointCount;
 uniform vec4 uPointPositions[4];  // xyz, range
 uniform vec3 uPointColors[4];
+#endif
 out vec4 fragColor;
-
-float Shadow() {
-    if (uShadows == 0 || vReceive < 0.5) return 1.0;
-    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
-    float d = uShadowTexel;
-    float sum = texture(uShadowMap, vShadow + vec3(-d, -d, 0.0))
-              + texture(uShadowMap, vShadow + vec3(d, -d, 0.0))
-              + texture(uShadowMap, vShadow + vec3(-d, d, 0.0))
-              + texture(uShadowMap, vShadow + vec3(d, d, 0.0));
-    return sum * 0.25;
-}
 
 void main() {
     vec3 normal = normalize(vNormal);
     float diffuse = max(dot(normal, uLightDirection), 0.0);
-    float shadow = diffuse > 0.0 ? Shadow() : 1.0;
+    // One lookup, filtered over four texels by the sampler; outside the map its border (depth 1)
+    // leaves surfaces lit. No branch around it: a software renderer would run it for every pixel.
+    float shadow = uShadows != 0 ? mix(1.0, texture(uShadowMap, vShadow), vReceive) : 1.0;
     vec3 light = uAmbient + uLightColor * (diffuse * shadow);
+#ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPositions[i].xyz - vWorld;
         float distance = length(toLight);
         float falloff = clamp(1.0 - distance / uPointPositions[i].w, 0.0, 1.0);
         light += uPointColors[i] * max(dot(normal, toLight / max(distance, 1e-4)), 0.0) * falloff * falloff;
     }
+#endif
     float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPosition));
     fragColor = vec4(mix(vColor.rgb * light, uFogColor, fog), vColor.a);
 }
 )";
 
 // Depth only, from the light.
-inline constexpr const char* kShadowVertex = R"(#version 330 core
+inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
+#ifdef INSTANCED
 layout(location = 3) in mat4 iModel;
+#endif
 uniform mat4 uLightViewProjection;
 void main() {
+#ifdef INSTANCED
     gl_Position = uLightViewProjection * (iModel * vec4(aPosition, 1.0));
+#else
+    gl_Position = uLightViewProjection * vec4(aPosition, 1.0);
+#endif
 }
 )";
 
-inline constexpr const char* kShadowFragment = R"(#version 330 core
+inline constexpr const char* kShadowFragment = R"(
 void main() {}
 )";
 
 // Camera-facing soft round particles; one instance per particle.
-inline constexpr const char* kParticleVertex = R"(#version 330 core
+inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 iCentre;  // xyz, size
 layout(location = 1) in vec4 iColor;
 uniform mat4 uViewProjection;
@@ -114,7 +132,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFragment = R"(#version 330 core
+inline constexpr const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in vec3 vWorld;
@@ -131,7 +149,7 @@ void main() {
 )";
 
 // Flat 2D shapes and text: rounded rectangles by distance, glyphs from the font atlas.
-inline constexpr const char* kShapeVertex = R"(#version 330 core
+inline constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -151,7 +169,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShapeFragment = R"(#version 330 core
+inline constexpr const char* kShapeFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;

@@ -14,7 +14,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Light.h"
-#include "engine/render/ProceduralMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine::gl {
@@ -23,24 +22,8 @@ namespace {
 constexpr Color kDefaultColor{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr int kSweepInterval = 600;  // frames between freeing the GPU copies of dead meshes
 constexpr int kMaxAnimatorDepth = 8;
-
-// The six planes of a view-projection's clip volume (depth -1..1), pointing inwards.
-std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
-    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
-    const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
-    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
-    const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    std::array<Vec4, 6> planes{row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
-    for (Vec4& plane : planes) plane /= std::max(glm::length(Vec3(plane)), 1e-12f);
-    return planes;
-}
-
-bool SphereInside(const std::array<Vec4, 6>& planes, const Vec3& centre, float radius) {
-    for (const Vec4& plane : planes) {
-        if (glm::dot(Vec3(plane), centre) + plane.w < -radius) return false;
-    }
-    return true;
-}
+constexpr float kFineFigurePixels = 90.0f;  // figures taller than this on screen get the most detail
+constexpr float kCoarseFigurePixels = 35.0f;
 
 Vec3 Rgb(const Color& color, float scale = 1.0f) {
     return Vec3(color.r, color.g, color.b) * scale;
@@ -61,22 +44,41 @@ void Upload(GLuint buffer, const void* data, size_t bytes, size_t& capacity) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+Vec2 FogRange(const RenderSettings& settings) {
+    return {settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 1e-3f)};
+}
+
 }  // namespace
+
+GlWorldPass::LitProgram::LitProgram(const char* name, const char* defines)
+    : shader(name, shaders::kWorldVertex, shaders::kWorldFragment, defines),
+      viewProjection(shader.Uniform("uViewProjection")),
+      shadowMatrix(shader.Uniform("uShadowMatrix")),
+      normalOffset(shader.Uniform("uNormalOffset")),
+      lightDirection(shader.Uniform("uLightDirection")),
+      lightColor(shader.Uniform("uLightColor")),
+      ambient(shader.Uniform("uAmbient")),
+      shadows(shader.Uniform("uShadows")),
+      shadowMap(shader.Uniform("uShadowMap")),
+      cameraPosition(shader.Uniform("uCameraPosition")),
+      fogColor(shader.Uniform("uFogColor")),
+      fog(shader.Uniform("uFog")),
+      pointCount(shader.Uniform("uPointCount")),
+      pointPositions(shader.Uniform("uPointPositions")),
+      pointColors(shader.Uniform("uPointColors")) {}
 
 GlWorldPass::GlWorldPass(const RenderSettings& settings)
     : m_settings(settings),
-      m_headMesh(std::make_unique<GlMesh>(MakeSphere(0.5f, 12, 8))),
-      m_limbMesh(std::make_unique<GlMesh>(MakeCapsule(0.5f, 2.0f, 8, 6))),
-      m_worldShader("world", shaders::kWorldVertex, shaders::kWorldFragment),
-      m_shadowShader("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
+      m_instanced{std::make_unique<LitProgram>("world", "#define INSTANCED\n"),
+                  std::make_unique<LitProgram>("world with point lights",
+                                               "#define INSTANCED\n#define POINT_LIGHTS\n")},
+      m_batched{std::make_unique<LitProgram>("figures", ""),
+                std::make_unique<LitProgram>("figures with point lights", "#define POINT_LIGHTS\n")},
+      m_shadowInstanced("shadow", shaders::kShadowVertex, shaders::kShadowFragment, "#define INSTANCED\n"),
+      m_shadowBatched("figure shadow", shaders::kShadowVertex, shaders::kShadowFragment),
       m_particleShader("particles", shaders::kParticleVertex, shaders::kParticleFragment) {
-    const GlShader& w = m_worldShader;
-    m_world = {w.Uniform("uViewProjection"), w.Uniform("uShadowMatrix"),   w.Uniform("uNormalOffset"),
-               w.Uniform("uLightDirection"), w.Uniform("uLightColor"),     w.Uniform("uAmbient"),
-               w.Uniform("uShadows"),        w.Uniform("uShadowMap"),      w.Uniform("uShadowTexel"),
-               w.Uniform("uCameraPosition"), w.Uniform("uFogColor"),       w.Uniform("uFog"),
-               w.Uniform("uPointCount"),     w.Uniform("uPointPositions"), w.Uniform("uPointColors")};
-    m_shadowViewProjection = m_shadowShader.Uniform("uLightViewProjection");
+    m_shadowInstancedMatrix = m_shadowInstanced.Uniform("uLightViewProjection");
+    m_shadowBatchedMatrix = m_shadowBatched.Uniform("uLightViewProjection");
     const GlShader& p = m_particleShader;
     m_particle = {p.Uniform("uViewProjection"), p.Uniform("uCameraRight"), p.Uniform("uCameraUp"),
                   p.Uniform("uCameraPosition"), p.Uniform("uFogColor"),    p.Uniform("uFog")};
@@ -97,8 +99,11 @@ GlWorldPass::GlWorldPass(const RenderSettings& settings)
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Beyond the map everything is lit: the border is as far from the light as depth goes.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &m_shadowFramebuffer);
@@ -117,13 +122,21 @@ GlWorldPass::~GlWorldPass() {
     glDeleteBuffers(1, &m_instanceBuffer);
 }
 
-void GlWorldPass::Collect(const DrawList& list) {
+void GlWorldPass::Collect(const DrawList& list, const Camera* lodCamera, int screenHeight) {
     if (++m_framesSinceSweep >= kSweepInterval) {
         m_meshes.Sweep();
         m_framesSinceSweep = 0;
     }
+    m_lodScale = 0.0f;
+    if (lodCamera) {
+        m_lodScale = lodCamera->ProjectionMatrix()[1][1] * 0.5f * static_cast<float>(screenHeight);
+        m_lodPerspective = !lodCamera->orthographic();
+        m_lodEye = lodCamera->transform().position();
+        m_lodForward = lodCamera->transform().forward();
+    }
     CollectLights(list);
     m_items.clear();
+    m_figures.Clear();
     for (const Renderer* renderer : list.renderers) AddRenderer(*renderer);
     m_order.resize(m_items.size());
     std::iota(m_order.begin(), m_order.end(), 0u);
@@ -178,12 +191,18 @@ void GlWorldPass::AddRenderer(const Renderer& renderer) {
                 glm::translate(Mat4(1.0f), -pivot) * world;
     }
     const Vec4 rgba(color.r, color.g, color.b, color.a);
-    if (skinned) {
-        AddFigure(*skinned, world, rgba, renderer.shadowCasting(), layerBit, motion, phase);
-    } else {
+    if (!skinned) {
         AddItem(m_meshes.Get(mesh), world, rgba, renderer.shadowCasting(), renderer.receiveShadows(),
                 layerBit);
+        return;
     }
+    const Bounds& bounds = mesh->bounds();
+    if (bounds.empty || !(std::abs(glm::determinant(glm::mat3(world))) > 1e-12f)) return;
+    PoseFigure(bounds, motion, phase, m_figure);
+    const Vec3 centre = Vec3(world * Vec4(bounds.center(), 1.0f));
+    const float height = bounds.size().y * glm::length(Vec3(world[1]));
+    m_figures.Add(m_figure, world, centre, height, rgba, renderer.shadowCasting(), renderer.receiveShadows(),
+                  layerBit, FigureLevel(centre, height));
 }
 
 void GlWorldPass::FindAnimation(const Renderer& renderer, bool figure, float& pulse, Vec3& pivot,
@@ -209,8 +228,9 @@ void GlWorldPass::FindAnimation(const Renderer& renderer, bool figure, float& pu
         }
     };
     if (figure) {
-        if (const Animator* driving = static_cast<const SkinnedMeshRenderer&>(renderer).animator())
+        if (const Animator* driving = static_cast<const SkinnedMeshRenderer&>(renderer).animator()) {
             consider(*driving);
+        }
     }
     const Transform* at = &renderer.transform();
     for (int depth = 0; at && depth < kMaxAnimatorDepth && !(pulseFound && motionFound); ++depth) {
@@ -221,17 +241,11 @@ void GlWorldPass::FindAnimation(const Renderer& renderer, bool figure, float& pu
     }
 }
 
-void GlWorldPass::AddFigure(const SkinnedMeshRenderer& renderer, const Mat4& world, const Vec4& color,
-                            bool caster, uint32_t layerBit, PoseMotion motion, float phase) {
-    const GlMesh& body = m_meshes.Get(renderer.mesh());
-    PoseFigure(renderer.mesh()->bounds(), motion, phase, m_figure);
-    for (const FigurePart& part : m_figure) {
-        const GlMesh& mesh = part.mesh == FigureMesh::Body   ? body
-                             : part.mesh == FigureMesh::Head ? *m_headMesh
-                                                             : *m_limbMesh;
-        const Vec4 shaded(glm::min(Vec3(color) * part.shade, Vec3(1.0f)), color.a);
-        AddItem(mesh, world * part.local, shaded, caster, renderer.receiveShadows(), layerBit);
-    }
+int GlWorldPass::FigureLevel(const Vec3& position, float height) const {
+    if (m_lodScale <= 0.0f) return 0;
+    const float depth = m_lodPerspective ? std::max(glm::dot(position - m_lodEye, m_lodForward), 0.1f) : 1.0f;
+    const float pixels = height * m_lodScale / depth;
+    return pixels > kFineFigurePixels ? 0 : pixels > kCoarseFigurePixels ? 1 : 2;
 }
 
 void GlWorldPass::AddItem(const GlMesh& mesh, const Mat4& world, const Vec4& color, bool caster, bool receive,
@@ -265,28 +279,32 @@ void GlWorldPass::RenderShadows(const Camera* camera, RenderStats& stats) {
         casters.Encapsulate(item.centre - Vec3(item.radius));
         casters.Encapsulate(item.centre + Vec3(item.radius));
     }
+    m_figures.EncapsulateCasters(casters);
     if (casters.empty) return;
     const float nearClip = camera->nearClip();
     const float farClip = camera->farClip();
     const FrustumCorners slice = FrustumSlice(camera->ViewProjectionMatrix(), nearClip, farClip, nearClip,
                                               std::min(farClip, m_settings.shadowDistance));
     const Mat4 light = FitDirectionalShadow(slice, -m_lighting.towardsLight, casters, m_shadowSize);
+    const Planes planes = FrustumPlanes(light);
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
     glViewport(0, 0, m_shadowSize, m_shadowSize);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // open shapes (planes, panels) cast from both sides
+    glEnable(GL_CULL_FACE);  // faces turned from the light are hidden behind the ones facing it
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    m_shadowShader.Use();
-    GlShader::Set(m_shadowViewProjection, light);
     const size_t trianglesBefore = stats.triangles;
-    DrawRuns(m_order, FrustumPlanes(light), 0xFFFFFFFFu, true, false, stats);
+    m_shadowInstanced.Use();
+    GlShader::Set(m_shadowInstancedMatrix, light);
+    DrawRuns(m_order, planes, 0xFFFFFFFFu, true, false, stats);
     stats.shadowCasters = m_staging.size();
+    m_shadowBatched.Use();
+    GlShader::Set(m_shadowBatchedMatrix, light);
+    m_figures.Draw(planes, 0xFFFFFFFFu, FigurePass::Shadow, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
 
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
     m_shadowMatrix = bias * light;
@@ -315,7 +333,7 @@ void GlWorldPass::DrawRuns(const std::vector<uint32_t>& order, const Planes& pla
         ++m_runs.back().count;
     }
     if (m_staging.empty()) return;
-    UploadInstances();
+    Upload(m_instanceBuffer, m_staging.data(), m_staging.size() * sizeof(InstanceData), m_instanceCapacity);
     for (const Run& run : m_runs) {
         glFrontFace(m_staging[run.first].params.y > 0.5f ? GL_CCW : GL_CW);
         run.mesh->Bind(m_instanceBuffer, run.first);
@@ -323,20 +341,34 @@ void GlWorldPass::DrawRuns(const std::vector<uint32_t>& order, const Planes& pla
         ++stats.drawCalls;
     }
     glFrontFace(GL_CW);
+    glBindVertexArray(0);
     if (!casters) stats.instances += m_staging.size();
 }
 
-void GlWorldPass::UploadInstances() {
-    Upload(m_instanceBuffer, m_staging.data(), m_staging.size() * sizeof(InstanceData), m_instanceCapacity);
+void GlWorldPass::UseLit(const LitProgram& program, const Camera& camera) const {
+    program.shader.Use();
+    GlShader::Set(program.viewProjection, camera.ViewProjectionMatrix());
+    GlShader::Set(program.shadowMatrix, m_shadowMatrix);
+    GlShader::Set(program.normalOffset, m_shadowReady ? 1.5f * m_shadowTexelWorld : 0.0f);
+    GlShader::Set(program.lightDirection, m_lighting.towardsLight);
+    GlShader::Set(program.lightColor, m_lighting.color);
+    GlShader::Set(program.ambient, m_lighting.ambient);
+    GlShader::Set(program.shadows, m_shadowReady ? 1 : 0);
+    GlShader::Set(program.shadowMap, 1);
+    GlShader::Set(program.cameraPosition, camera.transform().position());
+    GlShader::Set(program.fogColor, Rgb(camera.backgroundColor()));
+    GlShader::Set(program.fog, FogRange(m_settings));
+    if (program.pointCount >= 0) {
+        GlShader::Set(program.pointCount, m_lighting.points);
+        glUniform4fv(program.pointPositions, 4, &m_lighting.pointPositions[0][0]);
+        glUniform3fv(program.pointColors, 4, &m_lighting.pointColors[0][0]);
+    }
 }
 
 void GlWorldPass::RenderCamera(const DrawList& list, const Camera& camera, RenderStats& stats) {
-    const Mat4 viewProjection = camera.ViewProjectionMatrix();
-    const Planes planes = FrustumPlanes(viewProjection);
-    const Vec3 eye = camera.transform().position();
-    const Vec3 fogColor = Rgb(camera.backgroundColor());
-    const Vec2 fog(m_settings.fogStart, std::max(m_settings.fogEnd, m_settings.fogStart + 1e-3f));
-
+    const Planes planes = FrustumPlanes(camera.ViewProjectionMatrix());
+    const uint32_t mask = camera.cullingMask();
+    const size_t variant = m_lighting.points > 0 ? 1 : 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -344,28 +376,16 @@ void GlWorldPass::RenderCamera(const DrawList& list, const Camera& camera, Rende
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-
-    m_worldShader.Use();
-    GlShader::Set(m_world.viewProjection, viewProjection);
-    GlShader::Set(m_world.shadowMatrix, m_shadowMatrix);
-    GlShader::Set(m_world.normalOffset, m_shadowReady ? 1.5f * m_shadowTexelWorld : 0.0f);
-    GlShader::Set(m_world.lightDirection, m_lighting.towardsLight);
-    GlShader::Set(m_world.lightColor, m_lighting.color);
-    GlShader::Set(m_world.ambient, m_lighting.ambient);
-    GlShader::Set(m_world.shadows, m_shadowReady ? 1 : 0);
-    GlShader::Set(m_world.shadowMap, 1);
-    GlShader::Set(m_world.shadowTexel, 1.0f / static_cast<float>(m_shadowSize));
-    GlShader::Set(m_world.cameraPosition, eye);
-    GlShader::Set(m_world.fogColor, fogColor);
-    GlShader::Set(m_world.fog, fog);
-    GlShader::Set(m_world.pointCount, m_lighting.points);
-    glUniform4fv(m_world.pointPositions, 4, &m_lighting.pointPositions[0][0]);
-    glUniform3fv(m_world.pointColors, 4, &m_lighting.pointColors[0][0]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
     glActiveTexture(GL_TEXTURE0);
 
-    DrawRuns(m_order, planes, camera.cullingMask(), false, false, stats);
+    UseLit(*m_instanced[variant], camera);
+    DrawRuns(m_order, planes, mask, false, false, stats);
+    if (!m_figures.empty()) {
+        UseLit(*m_batched[variant], camera);
+        m_figures.Draw(planes, mask, FigurePass::Opaque, stats);
+    }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -375,17 +395,22 @@ void GlWorldPass::RenderCamera(const DrawList& list, const Camera& camera, Rende
     // Transparent surfaces back to front, after everything opaque.
     m_transparent.clear();
     m_depth.resize(m_items.size());
+    const Vec3 eye = camera.transform().position();
     const Vec3 forward = camera.transform().forward();
     for (uint32_t i = 0; i < m_items.size(); ++i) {
         if (!m_items[i].transparent) continue;
         m_depth[i] = glm::dot(m_items[i].centre - eye, forward);
         m_transparent.push_back(i);
     }
+    if (!m_figures.empty()) {
+        UseLit(*m_batched[variant], camera);
+        m_figures.Draw(planes, mask, FigurePass::Transparent, stats);
+    }
     if (!m_transparent.empty()) {
         std::sort(m_transparent.begin(), m_transparent.end(),
                   [this](uint32_t a, uint32_t b) { return m_depth[a] > m_depth[b]; });
-        m_worldShader.Use();
-        DrawRuns(m_transparent, planes, camera.cullingMask(), false, true, stats);
+        UseLit(*m_instanced[variant], camera);
+        DrawRuns(m_transparent, planes, mask, false, true, stats);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -411,11 +436,11 @@ void GlWorldPass::DrawParticles(const DrawList& list, const Camera& camera, Rend
     GlShader::Set(m_particle.cameraUp, camera.transform().up());
     GlShader::Set(m_particle.cameraPosition, camera.transform().position());
     GlShader::Set(m_particle.fogColor, Rgb(camera.backgroundColor()));
-    GlShader::Set(m_particle.fog,
-                  Vec2(m_settings.fogStart, std::max(m_settings.fogEnd, m_settings.fogStart + 1e-3f)));
+    GlShader::Set(m_particle.fog, FogRange(m_settings));
     glDisable(GL_CULL_FACE);
     glBindVertexArray(m_particleArray);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_particles.size()));
+    glBindVertexArray(0);
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
     stats.particles += m_particles.size();

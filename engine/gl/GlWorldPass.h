@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gl/Frustum.h"
+#include "engine/gl/GlFigureBatch.h"
 #include "engine/gl/GlMesh.h"
 #include "engine/gl/GlMeshCache.h"
 #include "engine/gl/GlShader.h"
@@ -22,9 +24,10 @@ struct DrawList;
 namespace engine::gl {
 
 // The 3D world: every visible renderer as instances grouped by mesh (one draw per mesh and pass),
-// figures posed from their animators, one directional shadow map, fog, and particles. Collect once
-// per frame, then RenderShadows once and RenderCamera for each camera. Reads the scene, changes
-// nothing; keeps its buffers from frame to frame so drawing does not allocate once warmed up.
+// figures posed from their animators (batched, see GlFigureBatch), one directional shadow map, fog
+// and particles. Collect once per frame, then RenderShadows once and RenderCamera for each camera.
+// Reads the scene, changes nothing; keeps its buffers from frame to frame so drawing does not
+// allocate once warmed up.
 class GlWorldPass {
 public:
     explicit GlWorldPass(const RenderSettings& settings);
@@ -32,7 +35,8 @@ public:
     GlWorldPass(const GlWorldPass&) = delete;
     GlWorldPass& operator=(const GlWorldPass&) = delete;
 
-    void Collect(const DrawList& list);
+    // Figures are detailed by their size on the screen of lodCamera (the main camera), if any.
+    void Collect(const DrawList& list, const Camera* lodCamera, int screenHeight);
     // Fills the shadow map as seen from the first directional light that has shadows on, over the
     // part of camera's view that shadows reach. Without such a light, or camera, nothing is shadowed.
     void RenderShadows(const Camera* camera, RenderStats& stats);
@@ -68,30 +72,40 @@ private:
         Vec4 centre;  // xyz, size
         Vec4 color;
     };
-    using Planes = std::array<Vec4, 6>;
+    // A lit program and where its uniforms are.
+    struct LitProgram {
+        LitProgram(const char* name, const char* defines);
+        GlShader shader;
+        GLint viewProjection, shadowMatrix, normalOffset, lightDirection, lightColor, ambient, shadows,
+            shadowMap, cameraPosition, fogColor, fog, pointCount, pointPositions, pointColors;
+    };
 
     void CollectLights(const DrawList& list);
     void AddRenderer(const Renderer& renderer);
-    void AddFigure(const SkinnedMeshRenderer& renderer, const Mat4& world, const Vec4& color, bool caster,
-                   uint32_t layerBit, PoseMotion motion, float phase);
     void AddItem(const GlMesh& mesh, const Mat4& world, const Vec4& color, bool caster, bool receive,
                  uint32_t layerBit);
     // The pulse scale and pivot of the nearest animator at or above the renderer that plays a pulse
     // state, and for figures the first motion of the others.
     void FindAnimation(const Renderer& renderer, bool figure, float& pulse, Vec3& pivot, PoseMotion& motion,
                        float& phase);
+    // 0 (the most detail) to GlFigureBatch::kLevels - 1 for a figure of that height at that place.
+    int FigureLevel(const Vec3& position, float height) const;
+    void UseLit(const LitProgram& program, const Camera& camera) const;
     void DrawRuns(const std::vector<uint32_t>& order, const Planes& planes, uint32_t layerMask, bool casters,
                   bool transparent, RenderStats& stats);
     void DrawParticles(const DrawList& list, const Camera& camera, RenderStats& stats);
-    void UploadInstances();
 
     RenderSettings m_settings;
     GlMeshCache m_meshes;
-    std::unique_ptr<GlMesh> m_headMesh;
-    std::unique_ptr<GlMesh> m_limbMesh;
-    GlShader m_worldShader;
-    GlShader m_shadowShader;
+    GlFigureBatch m_figures;
+    // Instanced and batched, each without and with point lights.
+    std::array<std::unique_ptr<LitProgram>, 2> m_instanced;
+    std::array<std::unique_ptr<LitProgram>, 2> m_batched;
+    GlShader m_shadowInstanced;
+    GlShader m_shadowBatched;
     GlShader m_particleShader;
+    GLint m_shadowInstancedMatrix = -1;
+    GLint m_shadowBatchedMatrix = -1;
     GLuint m_instanceBuffer = 0;
     GLuint m_particleBuffer = 0;
     GLuint m_particleArray = 0;
@@ -102,6 +116,12 @@ private:
     float m_shadowTexelWorld = 0.0f;  // units one shadow-map texel covers
     bool m_shadowReady = false;
     int m_framesSinceSweep = 0;
+
+    // Pixels on screen per unit of height at distance 1 (perspective) or anywhere (orthographic).
+    float m_lodScale = 0.0f;
+    bool m_lodPerspective = true;
+    Vec3 m_lodEye{0.0f};
+    Vec3 m_lodForward{0, 0, 1};
 
     Lighting m_lighting;
     PoseMotionCache m_motionCache;
@@ -116,11 +136,6 @@ private:
     size_t m_instanceCapacity = 0;
     size_t m_particleCapacity = 0;
 
-    struct Uniforms {
-        GLint viewProjection, shadowMatrix, normalOffset, lightDirection, lightColor, ambient, shadows,
-            shadowMap, shadowTexel, cameraPosition, fogColor, fog, pointCount, pointPositions, pointColors;
-    } m_world{};
-    GLint m_shadowViewProjection = -1;
     struct ParticleUniforms {
         GLint viewProjection, cameraRight, cameraUp, cameraPosition, fogColor, fog;
     } m_particle{};

@@ -154,9 +154,11 @@ void PoseFigure(const Bounds& meshBounds, PoseMotion motion, float phase, Figure
     const float shoulderX = 0.4f * w + armThickness * 0.5f;
     const float head = std::min(0.5f * w, 0.24f * h);
 
-    parts[0] = {FigureMesh::Body,
+    // The torso: the unit capsule fitted to the bounds, then squeezed into the part above the hips.
+    const Mat4 fitted = Translate(centre) * Scale({size.x, size.y * 0.5f, size.z});
+    parts[0] = {FigureMesh::Torso,
                 body * Translate({centre.x, y0 + 0.36f * h, centre.z}) * Scale({0.8f, 0.44f, 0.8f}) *
-                    Translate(-feet),
+                    Translate(-feet) * fitted,
                 1.0f};
     parts[1] = {FigureMesh::Head,
                 body * Translate({centre.x, y0 + h - head * 0.5f, centre.z}) * Scale(Vec3(head)), 1.1f};

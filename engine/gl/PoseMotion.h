@@ -48,20 +48,23 @@ float MotionPhase(float normalizedTime, bool loop);
 inline constexpr float kPulseScale = 1.3f;
 float PulseScale(float phase);
 
-// One drawn piece of a figure: which mesh and its placement in the renderer's mesh space.
-enum class FigureMesh : uint8_t { Body, Head, Limb };
+// One drawn piece of a figure: which of the figure's shapes and its placement in the renderer's
+// mesh space.
+enum class FigureMesh : uint8_t { Torso, Head, Limb };
 struct FigurePart {
-    FigureMesh mesh = FigureMesh::Body;
+    FigureMesh mesh = FigureMesh::Torso;
     Mat4 local{1.0f};
     float shade = 1.0f;  // factor on the material colour
 };
-inline constexpr size_t kFigurePartCount = 6;
+inline constexpr size_t kFigurePartCount = 6;  // torso, head, left and right leg, left and right arm
+inline constexpr size_t kFigureArmsFrom = 4;
 using FigureParts = std::array<FigurePart, kFigurePartCount>;
 
-// Lays a figure out in the bounds of the renderer's mesh (feet at its bottom, +z ahead): the mesh
-// itself as the torso, a head, two legs and two arms, posed by motion at phase (see MotionPhase).
-// The Head mesh is a unit-diameter sphere and the Limb mesh a capsule of radius 0.5 and height 2,
-// both centred on the origin. A Pulse or None motion gives the standing figure. Pure.
+// Lays a figure out in the bounds of the renderer's mesh (feet at its bottom, +z ahead): a torso, a
+// head, two legs and two arms, posed by motion at phase (see MotionPhase). The mesh only gives the
+// figure its size; the parts are simple shapes centred on the origin: Torso and Limb a capsule of
+// radius 0.5 and height 2, Head a sphere of diameter 1. A Pulse or None motion gives the standing
+// figure. Pure.
 void PoseFigure(const Bounds& meshBounds, PoseMotion motion, float phase, FigureParts& parts);
 
 }  // namespace engine::gl

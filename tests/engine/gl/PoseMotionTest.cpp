@@ -77,13 +77,11 @@ protected:
 
 TEST_F(FigureTest, StandingFigureFillsTheBodyBounds) {
     const FigureParts parts = Pose(PoseMotion::None, 0.0f);
-    EXPECT_EQ(parts[0].mesh, FigureMesh::Body);
+    EXPECT_EQ(parts[0].mesh, FigureMesh::Torso);
     EXPECT_EQ(parts[1].mesh, FigureMesh::Head);
     engine::Bounds outline;
     for (const auto& part : parts) {
-        const engine::Mesh& mesh = part.mesh == FigureMesh::Body   ? body
-                                   : part.mesh == FigureMesh::Head ? head
-                                                                   : limb;
+        const engine::Mesh& mesh = part.mesh == FigureMesh::Head ? head : limb;  // the torso is a capsule too
         const engine::Bounds placed = mesh.bounds().Transformed(part.local);
         outline.Encapsulate(placed.min);
         outline.Encapsulate(placed.max);
