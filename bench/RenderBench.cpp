@@ -1,7 +1,8 @@
 // Frame time of the GL renderer at 540 x 960 (Mesa's software renderer under Xvfb): 200 running
 // capsule people, 20 boxes, a craft-sized model with spinning rotors, smoke, and a UI with text.
 // Reports the median and 99th percentile of whole frames (simulation, drawing, copy to the window,
-// finished), per-person cost, draw calls and allocations per frame.
+// finished), the processor time over all threads, draw calls, triangles and allocations per frame.
+// Arguments: people, and the shadow map's size (0: the default).
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -297,12 +298,19 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["instances"] = static_cast<double>(renderer.stats().instances);
     state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    // To look at the scene: ZEPHRA_RENDER_BENCH_SHOT=folder writes each run's last frame there.
+    if (const char* folder = std::getenv("ZEPHRA_RENDER_BENCH_SHOT")) {
+        engine::WritePng(std::string(folder) + "/render-" + std::to_string(people) + "-" +
+                             std::to_string(state.range(1)) + ".png",
+                         renderer.ReadPixels());
+    }
 }
 BENCHMARK(BM_RenderFrame)
     ->Args({200, 0})
     ->Args({0, 0})
-    ->Args({0, 1024})
-    ->Args({0, 512})
+    ->Args({100, 0})
+    ->Args({400, 0})
+    ->Args({200, 2048})
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

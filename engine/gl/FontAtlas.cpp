@@ -15,7 +15,7 @@ struct CodeRange {
 };
 
 // What the game's texts need: the glossary's European languages, the US state names, punctuation.
-constexpr std::array<CodeRange, 10> kRanges{{
+constexpr std::array<CodeRange, 11> kRanges{{
     {0x0020, 0x007E},  // ASCII
     {0x00A0, 0x024F},  // Latin-1 Supplement, Latin Extended-A and -B (Turkish, Romanian, …)
     {0x0370, 0x03FF},  // Greek
@@ -23,7 +23,8 @@ constexpr std::array<CodeRange, 10> kRanges{{
     {0x2010, 0x205E},  // dashes, quotes, bullets, ellipsis
     {0x20A0, 0x20BF},  // currency signs
     {0x2100, 0x2122},  // letterlike symbols (№, ™)
-    {0x2190, 0x2193},  // arrows
+    {0x2190, 0x21FF},  // arrows
+    {0x2200, 0x22FF},  // mathematical operators (≡, ≠, ≤, …)
     {0x2713, 0x2717},  // check marks
     {0x25A0, 0x25CF},  // geometric shapes, among them the box that stands in for missing glyphs
 }};

@@ -22,9 +22,10 @@ struct GlyphMetrics {
 };
 
 // A font's glyphs rasterised once into a one-channel coverage atlas (stb_truetype): Latin with its
-// accented letters (Latin-1, Extended-A and -B), Greek, Cyrillic, common punctuation, currency signs
-// and a few symbols. Other code points draw as a box (U+25A1) and advance like it. Built at start-up
-// by the renderer, read-only afterwards; the pixels are uploaded to a texture by the GL side.
+// accented letters (Latin-1, Extended-A and -B), Greek, Cyrillic, common punctuation, currency signs,
+// arrows, mathematical operators and a few symbols. Other code points draw as a box (U+25A1) and advance like
+// it. Built at start-up by the renderer, read-only afterwards; the pixels are uploaded to a texture by the GL
+// side.
 class FontAtlas {
 public:
     static constexpr float kBakePixels = 48.0f;  // pixels per em in the atlas

@@ -11,8 +11,8 @@ namespace engine::gl {
 namespace {
 
 // Segments and rings of the torso, head and limb at each level, from the most detail down.
-constexpr int kSegments[GlFigureBatch::kLevels][3] = {{10, 8, 6}, {8, 6, 5}, {6, 5, 4}};
-constexpr int kRings[GlFigureBatch::kLevels][3] = {{6, 6, 4}, {4, 4, 2}, {2, 3, 2}};
+constexpr int kSegments[GlFigureBatch::kLevels][3] = {{10, 8, 6}, {6, 6, 4}, {6, 5, 4}};
+constexpr int kRings[GlFigureBatch::kLevels][3] = {{6, 6, 4}, {4, 3, 2}, {2, 3, 2}};
 // A posed figure reaches this far from its centre, in figure heights (a fallen one lies ahead).
 constexpr float kReach = 1.2f;
 
@@ -84,6 +84,7 @@ void GlFigureBatch::Add(const FigureParts& parts, const Mat4& world, const Vec3&
         part.shadowMesh = &m_shapes[static_cast<size_t>(kLevels - 1) * 3 + shape];
         part.receive = receive ? 1.0f : 0.0f;
         part.caster = caster && (!limb || level == 0);
+        part.mirrored = glm::determinant(glm::mat3(part.world)) < 0.0f;
         m_parts.push_back(part);
     }
     figure.partCount = m_parts.size() - figure.firstPart;
@@ -98,18 +99,40 @@ void GlFigureBatch::EncapsulateCasters(Bounds& bounds) const {
     }
 }
 
-void GlFigureBatch::Append(const Part& part, const Mesh& mesh) {
-    const auto first = static_cast<uint32_t>(m_vertices.size());
+void GlFigureBatch::Append(const Part& part, const Mesh& mesh, const Viewer& viewer) {
+    const size_t first = m_vertices.size();
+    const size_t firstIndex = m_indices.size();
+    m_vertices.resize(first + mesh.vertices().size());
+    m_indices.resize(firstIndex + mesh.indices().size());
+    // Normals keep the length the matrix gives them: the pixel shader normalises anyway.
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(part.world));
+    Vertex* out = m_vertices.data() + first;
     for (const engine::Vertex& vertex : mesh.vertices()) {
-        const Vec3 position = Vec3(part.world * Vec4(vertex.position, 1.0f));
-        const Vec3 normal = glm::normalize(normalMatrix * vertex.normal);
-        m_vertices.push_back({position, normal, part.color, part.receive});
+        *out++ = {Vec3(part.world * Vec4(vertex.position, 1.0f)), normalMatrix * vertex.normal, part.color,
+                  part.receive};
     }
-    for (uint32_t index : mesh.indices()) m_indices.push_back(first + index);
+    // Only the faces turned to the viewer: the software renderer spends as much on a face it culls
+    // as on one it draws.
+    const Vertex* placed = m_vertices.data() + first;
+    const auto base = static_cast<uint32_t>(first);
+    const float facing = part.mirrored ? -1.0f : 1.0f;
+    uint32_t* indices = m_indices.data() + firstIndex;
+    const std::vector<uint32_t>& source = mesh.indices();
+    for (size_t i = 0; i + 2 < source.size(); i += 3) {
+        const Vec3& a = placed[source[i]].position;
+        const Vec3 outwards =
+            glm::cross(placed[source[i + 1]].position - a, placed[source[i + 2]].position - a);
+        const Vec3 towardsViewer = viewer.point ? viewer.value - a : -viewer.value;
+        if (facing * glm::dot(outwards, towardsViewer) <= 0.0f) continue;
+        *indices++ = base + source[i];
+        *indices++ = base + source[i + 1];
+        *indices++ = base + source[i + 2];
+    }
+    m_indices.resize(static_cast<size_t>(indices - m_indices.data()));
 }
 
-void GlFigureBatch::Draw(const Planes& planes, uint32_t mask, FigurePass pass, RenderStats& stats) {
+void GlFigureBatch::Draw(const Planes& planes, const Viewer& viewer, uint32_t mask, FigurePass pass,
+                         RenderStats& stats) {
     m_vertices.clear();
     m_indices.clear();
     size_t drawnParts = 0;
@@ -123,7 +146,7 @@ void GlFigureBatch::Draw(const Planes& planes, uint32_t mask, FigurePass pass, R
         for (size_t i = figure.firstPart; i < figure.firstPart + figure.partCount; ++i) {
             const Part& part = m_parts[i];
             if (pass == FigurePass::Shadow && !part.caster) continue;
-            Append(part, pass == FigurePass::Shadow ? *part.shadowMesh : *part.mesh);
+            Append(part, pass == FigurePass::Shadow ? *part.shadowMesh : *part.mesh, viewer);
             ++drawnParts;
         }
     }

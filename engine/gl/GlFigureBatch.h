@@ -38,9 +38,15 @@ public:
     bool empty() const { return m_figures.empty(); }
     // Grows bounds by every figure that throws a shadow.
     void EncapsulateCasters(Bounds& bounds) const;
+    // Where the pass looks from: a point (a perspective camera) or along a direction (the light, an
+    // orthographic camera). Triangles facing away from it are dropped before they are sent.
+    struct Viewer {
+        bool point = true;
+        Vec3 value{0.0f};  // the eye, or the direction the view looks along
+    };
     // Draws the figures that can be inside planes with the bound program: in the shadow pass every
     // caster's shadow parts; otherwise the opaque or the transparent figures on the layers of mask.
-    void Draw(const Planes& planes, uint32_t mask, FigurePass pass, RenderStats& stats);
+    void Draw(const Planes& planes, const Viewer& viewer, uint32_t mask, FigurePass pass, RenderStats& stats);
 
 private:
     struct Figure {
@@ -59,6 +65,7 @@ private:
         const Mesh* shadowMesh = nullptr;
         float receive = 1.0f;
         bool caster = false;
+        bool mirrored = false;  // turns faces inside out
     };
     struct Vertex {
         Vec3 position;
@@ -67,7 +74,7 @@ private:
         float receive;
     };
 
-    void Append(const Part& part, const Mesh& mesh);
+    void Append(const Part& part, const Mesh& mesh, const Viewer& viewer);
 
     std::vector<Mesh> m_shapes;  // per level: torso, head, limb
     std::vector<Figure> m_figures;

@@ -40,7 +40,7 @@ void main() {
     vReceive = iParams.x;
 #else
     vec4 world = vec4(aPosition, 1.0);
-    vec3 normal = aNormal;
+    vec3 normal = normalize(aNormal);
     vColor = aColor;
     vReceive = aReceive;
 #endif

@@ -44,6 +44,11 @@ void Upload(GLuint buffer, const void* data, size_t bytes, size_t& capacity) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+GlFigureBatch::Viewer ViewerOf(const Camera& camera) {
+    if (camera.orthographic()) return {false, camera.transform().forward()};
+    return {true, camera.transform().position()};
+}
+
 Vec2 FogRange(const RenderSettings& settings) {
     return {settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 1e-3f)};
 }
@@ -303,7 +308,7 @@ void GlWorldPass::RenderShadows(const Camera* camera, RenderStats& stats) {
     stats.shadowCasters = m_staging.size();
     m_shadowBatched.Use();
     GlShader::Set(m_shadowBatchedMatrix, light);
-    m_figures.Draw(planes, 0xFFFFFFFFu, FigurePass::Shadow, stats);
+    m_figures.Draw(planes, {false, -m_lighting.towardsLight}, 0xFFFFFFFFu, FigurePass::Shadow, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
@@ -384,7 +389,7 @@ void GlWorldPass::RenderCamera(const DrawList& list, const Camera& camera, Rende
     DrawRuns(m_order, planes, mask, false, false, stats);
     if (!m_figures.empty()) {
         UseLit(*m_batched[variant], camera);
-        m_figures.Draw(planes, mask, FigurePass::Opaque, stats);
+        m_figures.Draw(planes, ViewerOf(camera), mask, FigurePass::Opaque, stats);
     }
 
     glEnable(GL_BLEND);
@@ -404,7 +409,7 @@ void GlWorldPass::RenderCamera(const DrawList& list, const Camera& camera, Rende
     }
     if (!m_figures.empty()) {
         UseLit(*m_batched[variant], camera);
-        m_figures.Draw(planes, mask, FigurePass::Transparent, stats);
+        m_figures.Draw(planes, ViewerOf(camera), mask, FigurePass::Transparent, stats);
     }
     if (!m_transparent.empty()) {
         std::sort(m_transparent.begin(), m_transparent.end(),

@@ -6,8 +6,10 @@ namespace engine {
 
 // How the GL renderer draws; fixed when it is created.
 struct RenderSettings {
-    int shadowMapSize = 2048;      // texels along each side of the one shadow map
-    float shadowDistance = 40.0f;  // how far ahead of the camera shadows reach, units
+    // A software renderer pays for every texel of the shadow map each frame: 1024 over 35 units
+    // gives shadows a few centimetres sharp at a fraction of the cost of 2048.
+    int shadowMapSize = 1024;      // texels along each side of the one shadow map
+    float shadowDistance = 35.0f;  // how far ahead of the camera shadows reach, units
     // Fog blends surfaces into the camera's background colour between these distances, so the
     // ground meets the sky at the horizon.
     float fogStart = 45.0f;

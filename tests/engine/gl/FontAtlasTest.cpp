@@ -22,7 +22,8 @@ protected:
 const engine::gl::FontAtlas* FontAtlasTest::s_atlas = nullptr;
 
 TEST_F(FontAtlasTest, CoversTheGlossaryScriptsAndBoxesTheRest) {
-    for (char32_t code : {U'A', U'é', U'ß', U'ğ', U'İ', U'ș', U'Ω', U'ά', U'Ж', U'ё', U'€', U'…', U'“'}) {
+    for (char32_t code :
+         {U'A', U'é', U'ß', U'ğ', U'İ', U'ș', U'Ω', U'ά', U'Ж', U'ё', U'€', U'…', U'“', U'≡', U'↻', U'✓'}) {
         EXPECT_TRUE(s_atlas->Covers(code)) << static_cast<uint32_t>(code);
     }
     const engine::gl::GlyphMetrics& box = s_atlas->Glyph(U'□');
