@@ -4,8 +4,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include <cstdlib>
-
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -19,8 +17,9 @@ void OnGlfwError(int code, const char* description) {
     Log::Debug("window system error {}: {}", code, s_lastError);
 }
 
-// The connection to the display stays open until the process ends: closing and opening it again
-// between windows races an X server that resets when its last client leaves.
+// The connection to the display stays open until the process ends, which closes it: closing and
+// opening it again between windows races an X server that resets when its last client leaves, and
+// ending it at exit unloads the GL driver before leak checkers can tell its memory from ours.
 bool InitGlfw(std::string* error) {
     if (s_initialised) return true;
     glfwSetErrorCallback(OnGlfwError);
@@ -29,7 +28,6 @@ bool InitGlfw(std::string* error) {
         return false;
     }
     s_initialised = true;
-    std::atexit(glfwTerminate);
     return true;
 }
 
