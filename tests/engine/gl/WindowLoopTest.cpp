@@ -55,6 +55,15 @@ TEST_F(WindowLoopTest, ScreenshotRendersTheFramesAndWritesThePicture) {
     EXPECT_EQ(engine().Get<engine::Clipboard>().GetText(), "after the window");
 }
 
+TEST_F(WindowLoopTest, PlayingStopsAfterTheGivenFrames) {
+    engine::WindowLoopOptions options;
+    options.frames = 3;
+    EXPECT_EQ(engine::RunWindowLoop(engine(), options), 0);
+    EXPECT_EQ(engine().time().frameCount, 3);
+    EXPECT_EQ(engine().screen().width, 540);
+    EXPECT_EQ(engine().screen().height, 960);
+}
+
 TEST_F(WindowLoopTest, UnwritablePictureIsAFailure) {
     engine::WindowLoopOptions options;
     options.frames = 1;

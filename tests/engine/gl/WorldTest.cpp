@@ -180,6 +180,25 @@ TEST_F(WorldTest, PulseStateScalesEverythingBelowTheAnimator) {
     EXPECT_LT(pulsed, resting * 2.0);
 }
 
+TEST_F(WorldTest, DebugOverlayShowsItsPanelOnlyWhenSwitchedOn) {
+    auto inPanel = [](const engine::RgbaImage& image, bool (*match)(const engine::RgbaImage::Pixel&)) {
+        int count = 0;
+        for (int y = 10; y < 110; ++y) {
+            for (int x = 10; x < 300; ++x) count += match(image.At(x, y));
+        }
+        return count;
+    };
+    auto white = [](const engine::RgbaImage::Pixel& p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    auto dark = [](const engine::RgbaImage::Pixel& p) { return p.b < 120; };
+    EXPECT_EQ(inPanel(Shoot(), white), 0);
+    renderer->SetDebugOverlay(true);
+    const engine::RgbaImage shown = Shoot();
+    EXPECT_GT(inPanel(shown, white), 300) << "the lines of text";
+    EXPECT_GT(inPanel(shown, dark), 10000) << "the panel behind them";
+    renderer->SetDebugOverlay(false);
+    EXPECT_TRUE(IsSky(Shoot().At(20, 20)));
+}
+
 TEST_F(WorldTest, PictureFollowsTheScreenSize) {
     engine().screen() = {270, 480};
     const engine::RgbaImage image = Shoot();
