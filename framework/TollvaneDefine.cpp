@@ -132,7 +132,7 @@ sdk::AdNetworkConfig ReadLocalAdNetworkConfig(const engine::JsonReader& reader) 
 TollvaneDefine TollvaneDefine::FromJson(const engine::JsonReader& reader) {
     reader.RejectUnknownFields({"title", "bundleName", "agreementTermsNo", "adjust", "launch", "createUserId",
                                 "tutorialComp", "universalLinkName", "secretAndroid", "secretIOS", "maxInfo",
-                                "maxSdkKey", "localAdNetwork", "webviewInfo"});
+                                "maxSdkKey", "localAdNetwork", "webviewInfo", "inquiryUrl"});
     TollvaneDefine define;
     define.m_title = reader.Get<std::string>("title");
     define.m_bundleName = reader.Get<std::string>("bundleName");
@@ -149,6 +149,7 @@ TollvaneDefine TollvaneDefine::FromJson(const engine::JsonReader& reader) {
     if (reader.Has("localAdNetwork"))
         define.m_localAdNetwork = ReadLocalAdNetworkConfig(reader.Field("localAdNetwork"));
     define.m_webviewInfo = reader.Get<std::vector<WebViewSet>>("webviewInfo");
+    define.m_inquiryUrl = reader.GetOr<std::string>("inquiryUrl", "");
     return define;
 }
 
@@ -188,6 +189,8 @@ std::vector<engine::AssetError> TollvaneDefine::Validate(const TollvaneDefine& d
                 {{}, fmt::format("webviewInfo[{}].url", i), "expected an http or https address"});
         }
     }
+    if (!sdk::IsWebAddress(define.m_inquiryUrl))
+        errors.push_back({{}, "inquiryUrl", "expected an http or https address"});
     return errors;
 }
 

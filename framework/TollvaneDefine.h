@@ -83,7 +83,8 @@ public:
     static TollvaneDefine FromJson(const engine::JsonReader& reader);
     // Everything the game cannot run with: a secret list that is not five numbers, a page list
     // that is not one titled http(s) page per WebViewPageInfo, a malformed SDK key, missing ad unit
-    // ids or event tokens. No text names a secret's value. Registered with Resources::Require.
+    // ids or event tokens, an inquiry address that is not http(s). No text names a secret's value.
+    // Registered with Resources::Require.
     static std::vector<engine::AssetError> Validate(const TollvaneDefine& define);
 
     // The configuration: loaded on first use and again whenever the cached copy was destroyed.
@@ -97,6 +98,8 @@ public:
     int32_t agreementTermsNo() const { return m_agreementTermsNo; }
     const std::string& universalLinkName() const { return m_universalLinkName; }
     const MaxInfo& maxInfo() const { return m_maxInfo; }
+    // The maker's inquiry form, an http(s) page the settings menu opens in the system browser.
+    const std::string& inquiryUrl() const { return m_inquiryUrl; }
     // The ad network's account key. For the ad controller only; never log or show it.
     const std::string& maxSdkKey() const { return m_maxSdkKey; }
     // The behaviour of the local ad network the launcher installs.
@@ -147,6 +150,7 @@ private:
     sdk::AdNetworkConfig m_localAdNetwork;
     std::vector<WebViewSet> m_webviewInfo =
         std::vector<WebViewSet>(static_cast<size_t>(WebViewPageInfo::Max));
+    std::string m_inquiryUrl;
 
     static inline engine::Asset<TollvaneDefine> s_instance;
     static inline bool s_isAdvInit = false;

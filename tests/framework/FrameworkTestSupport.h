@@ -52,6 +52,7 @@ inline nlohmann::json TestDefineJson() {
         {"createUserId", kCreateUserIdToken},
         {"tutorialComp", kTutorialToken},
         {"universalLinkName", "skytest.example"},
+        {"inquiryUrl", "https://skytest.example/inquiry"},
         {"secretAndroid", kSecretAndroid},
         {"secretIOS", kSecretIOS},
         {"maxInfo",

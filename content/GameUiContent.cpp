@@ -1,0 +1,174 @@
+#include "content/GameUiContent.h"
+
+#include <string_view>
+
+#include "content/MenuContent.h"
+#include "content/UiStyle.h"
+#include "content/WizardContent.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/TLW_ChangeTitle.h"
+#include "game/ui/BillBoard.h"
+#include "game/ui/MainGame3DPlayerUIManager.h"
+#include "game/ui/MainGameInGameUIManager.h"
+#include "game/ui/MainGameTitleUIManager.h"
+#include "game/ui/MainGameUIHeader.h"
+#include "game/ui/MainGameUIManager.h"
+#include "game/ui/MainGameUIResultManager.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using Style = UiStyle;
+
+constexpr engine::Color kClearLogoColor{1.0f, 0.78f, 0.18f, 1.0f};
+constexpr engine::Color kFailedLogoColor{0.86f, 0.22f, 0.22f, 1.0f};
+constexpr engine::Color kLogoText{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kHeaderBar{0.0f, 0.0f, 0.0f, 0.25f};
+constexpr engine::Color kCounterText{1.0f, 1.0f, 1.0f, 1.0f};
+// Reference units per world unit of the counter's labels.
+constexpr float kCounterScale = 0.01f;
+
+engine::Template TemplateNamed(const GameObject& root, std::string_view name) {
+    const engine::Template* found = root.engine().templates().Find(name);
+    return found ? *found : engine::Template();
+}
+
+engine::Text& MakeBigText(GameObject& parent, std::string name, std::string text, float size,
+                          engine::Color color) {
+    engine::Text& label = Style::MakeText(parent, std::move(name), std::move(text), Style::TextRole::Title);
+    label.SetFontSize(size);
+    label.SetColor(color);
+    label.SetWrap(false);
+    return label;
+}
+
+// A logo: a rounded plate with a large word on it, resting at local x 0.
+engine::Image& MakeLogo(GameObject& parent, std::string name, std::string word, engine::Color plate) {
+    engine::Image& logo = Style::MakeBox(parent, std::move(name), plate, 48.0f);
+    logo.SetRaycastTarget(false);
+    logo.rectTransform()->SetSizeDelta({860.0f, 260.0f});
+    logo.rectTransform()->SetAnchoredPosition({0.0f, 380.0f});
+    engine::Text& text = MakeBigText(logo.gameObject(), "Label", std::move(word), 120.0f, kLogoText);
+    text.rectTransform()->Stretch();
+    return logo;
+}
+
+}  // namespace
+
+void BuildMainGameUIManager(GameObject& root) {
+    engine::EnsureRectTransform(root);
+    root.AddComponent<Zephra::MainGameUIManager>(Zephra::MainGameUIManager::Settings{
+        .titleManagerPrefab = TemplateNamed(root, kMainGameTitleUI),
+        .inGameManagerPrefab = TemplateNamed(root, kMainGameInGameUI),
+        .UIHeaderPrefab = TemplateNamed(root, kMainGameUIHeader),
+        .debugManagerPrefab = {},
+        .userInitialSettingPrefab = TemplateNamed(root, kUserInitialSettings),
+        .regulationUIManagerPrefab = TemplateNamed(root, kRegulationUIManager),
+    });
+}
+
+void BuildMainGameTitleUI(GameObject& root) {
+    Style::MakeScreenCanvas(root, kTitleSortingOrder, false);
+    engine::Text& title = MakeBigText(root, "Title", std::string(Tollvane::TLW_ChangeTitle::kPlaceholder),
+                                      110.0f, Style::kTitleBarText);
+    Style::PlaceTop(*title.rectTransform(), 420.0f, {1000.0f, 200.0f});
+    title.gameObject().AddComponent<Tollvane::TLW_ChangeTitle>();
+    engine::Button& start =
+        Style::MakeButton(root, "TitleButton", "Tap to start", Style::ButtonRole::Primary);
+    Style::PlaceBottom(*start.GetComponent<engine::RectTransform>(), 360.0f,
+                       {Style::kButtonWidth, Style::kButtonHeight});
+    Style::BindKey(start, engine::KeyCode::Space);
+    root.AddComponent<Zephra::MainGameTitleUIManager>(Zephra::MainGameTitleUIManager::Settings{start});
+    root.SetActive(false);
+}
+
+void BuildMainGameInGameUI(GameObject& root) {
+    Style::MakeScreenCanvas(root, kInGameSortingOrder, false);
+    engine::RectTransform& result = engine::CreateUIObject(root.scene(), "Result", &root.transform());
+    result.Stretch();
+    GameObject& display = result.gameObject();
+    display.AddComponent<engine::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+
+    engine::Image& clearLogo = MakeLogo(display, "ClearLogo", "STAGE CLEAR!", kClearLogoColor);
+    engine::Image& failedLogo = MakeLogo(display, "FailedLogo", "FAILED", kFailedLogoColor);
+    engine::Button& next = Style::MakeButton(display, "NextButton", "Next", Style::ButtonRole::Primary);
+    Style::PlaceBottom(*next.GetComponent<engine::RectTransform>(), 360.0f,
+                       {Style::kButtonWidth, Style::kButtonHeight});
+    Style::BindKey(next, Style::kForwardKey);
+    engine::Button& ad =
+        Style::MakeButton(display, "AdButton", "Watch an ad (optional)", Style::ButtonRole::Secondary);
+    Style::PlaceBottom(*ad.GetComponent<engine::RectTransform>(),
+                       360.0f + Style::kButtonHeight + Style::kSpacing,
+                       {Style::kButtonWidth, Style::kButtonHeight});
+
+    auto& manager = display.AddComponent<Zephra::MainGameUIResultManager>(
+        Zephra::MainGameUIResultManager::Settings{clearLogo, failedLogo.gameObject(), next, ad});
+    root.AddComponent<Zephra::MainGameInGameUIManager>(Zephra::MainGameInGameUIManager::Settings{manager});
+}
+
+void BuildMainGameUIHeader(GameObject& root) {
+    Style::MakeScreenCanvas(root, kHeaderSortingOrder, false);
+    engine::RectTransform& bar = engine::CreateUIObject(root.scene(), "Bar", &root.transform());
+    Style::PlaceTopStretched(bar, 0.0f, Style::kTitleBarHeight + Style::kSpacing, 0.0f);
+    engine::Image& barImage = bar.gameObject().AddComponent<engine::Image>();
+    barImage.SetColor(kHeaderBar);
+    barImage.SetRaycastTarget(false);
+
+    engine::Text& stage = MakeBigText(root, "StageNo", "Stage 1", Style::kHeadingSize, Style::kTitleBarText);
+    Style::PlaceTop(*stage.rectTransform(), Style::kSpacing, {480.0f, Style::kButtonHeight});
+    const engine::Vec2 buttonSize{Style::kCloseButtonSize * 2.0f, Style::kButtonHeight};
+    const float side = 540.0f - Style::kMargin - buttonSize.x * 0.5f;
+    engine::Button& system = Style::MakeButton(root, "SystemButton", "Menu", Style::ButtonRole::Secondary);
+    Style::PlaceTop(*system.GetComponent<engine::RectTransform>(), Style::kSpacing, buttonSize, -side);
+    Style::BindKey(system, Style::kBackKey);
+    engine::Button& retry = Style::MakeButton(root, "RetryButton", "Retry", Style::ButtonRole::Secondary);
+    Style::PlaceTop(*retry.GetComponent<engine::RectTransform>(), Style::kSpacing, buttonSize, side);
+
+    root.AddComponent<Zephra::MainGameUIHeader>(Zephra::MainGameUIHeader::Settings{system, retry, stage});
+}
+
+void BuildMainGame3DPlayerUI(GameObject& root) {
+    // Each label is its own small world-space canvas at world scale, so the pop-up's local
+    // positions are world units above the counter.
+    auto makeLabel = [&root](std::string name, float size) -> engine::Text& {
+        engine::RectTransform& rect =
+            engine::CreateUIObject(root.scene(), std::move(name), &root.transform());
+        rect.SetSizeDelta({300.0f, 120.0f});
+        rect.transform().SetLocalScale(engine::Vec3(kCounterScale));
+        rect.gameObject().AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
+        engine::Text& text = rect.gameObject().AddComponent<engine::Text>();
+        text.SetFontSize(size);
+        text.SetColor(kCounterText);
+        text.SetAlignment(engine::TextAnchor::MiddleCenter);
+        text.SetRaycastTarget(false);
+        return text;
+    };
+    engine::Text& count = makeLabel("CharactersNum", 80.0f);
+    count.SetText("0");
+    count.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    engine::Text& popUp = makeLabel("IncreaseAvatarNum", 64.0f);
+    popUp.transform().SetLocalPosition({0.0f, Zephra::MainGame3DPlayerUIManager::kPopUpStartY, 0.0f});
+    root.AddComponent<Zephra::MainGame3DPlayerUIManager>(
+        Zephra::MainGame3DPlayerUIManager::Settings{popUp, count});
+    root.AddComponent<Zephra::BillBoard>();
+}
+
+void RegisterGameUi(engine::Engine& engine) {
+    engine::TemplateRegistry& templates = engine.templates();
+    templates.Register(kMainGameUIManager, BuildMainGameUIManager);
+    templates.Register(kMainGameTitleUI, BuildMainGameTitleUI);
+    templates.Register(kMainGameInGameUI, BuildMainGameInGameUI);
+    templates.Register(kMainGameUIHeader, BuildMainGameUIHeader);
+    templates.Register(kMainGame3DPlayerUI, BuildMainGame3DPlayerUI);
+}
+
+}  // namespace content

@@ -1,0 +1,113 @@
+#include "framework/initial_settings/UserInitialSettingsDrumRollBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+namespace Tollvane {
+
+UserInitialSettingsDrumRollBase::UserInitialSettingsDrumRollBase(Settings settings)
+    : m_stateText(std::move(settings.m_stateText)),
+      m_headerPrefab(std::move(settings.m_headerPrefab)),
+      m_content(settings.m_content) {}
+
+int UserInitialSettingsDrumRollBase::RoundHalfToEven(float value) {
+    const float floor = std::floor(value);
+    const float fraction = value - floor;
+    auto whole = static_cast<int>(floor);
+    if (fraction > 0.5f || (fraction == 0.5f && whole % 2 != 0)) ++whole;
+    return whole;
+}
+
+void UserInitialSettingsDrumRollBase::Awake() {
+    CacheScrollRect();
+}
+
+void UserInitialSettingsDrumRollBase::CacheScrollRect() {
+    if (!m_cacheScrollRect) m_cacheScrollRect = GetComponent<engine::ScrollRect>();
+}
+
+float UserInitialSettingsDrumRollBase::verticalVelocity() const {
+    const engine::ScrollRect* scroll = m_cacheScrollRect.get();
+    return scroll ? scroll->velocity().y : 0.0f;
+}
+
+void UserInitialSettingsDrumRollBase::StopScroll() {
+    if (engine::ScrollRect* scroll = m_cacheScrollRect.get()) scroll->SetVelocity(engine::Vec2(0.0f));
+}
+
+void UserInitialSettingsDrumRollBase::Update() {
+    const float velocity = verticalVelocity();
+    if (m_isDrag || velocity == 0.0f || std::abs(velocity) >= kSnapSpeed) return;
+    snap();
+    StopScroll();
+}
+
+void UserInitialSettingsDrumRollBase::OnBeginDrag(engine::PointerEventData& /*eventData*/) {
+    m_isDrag = true;
+}
+
+void UserInitialSettingsDrumRollBase::OnEndDrag(engine::PointerEventData& /*eventData*/) {
+    m_isDrag = false;
+    AfterDragEnded();
+}
+
+void UserInitialSettingsDrumRollBase::OnPointerClick(engine::PointerEventData& /*eventData*/) {
+    if (std::abs(verticalVelocity()) >= kSnapSpeed) return;
+    snap();
+    StopScroll();
+}
+
+std::vector<engine::GameObject*> UserInitialSettingsDrumRollBase::BuildRows(
+    const std::vector<std::string>& labels) {
+    CacheScrollRect();
+    std::vector<engine::GameObject*> rows;
+    engine::RectTransform* content = m_content.get();
+    if (!content) return rows;
+    // Destroyed at the end of the frame; the layout already leaves them out.
+    for (engine::Transform* child : content->transform().children()) scene().Destroy(child->gameObject());
+    engine::Transform* parent = &content->transform();
+    if (m_headerPrefab.valid()) scene().Instantiate(m_headerPrefab, parent);
+    rows.reserve(labels.size());
+    for (const std::string& label : labels) {
+        if (!m_stateText.valid()) break;
+        engine::GameObject& row = scene().Instantiate(m_stateText, parent);
+        if (auto* text = row.GetComponentInChildren<engine::Text>(true)) text->SetText(label);
+        rows.push_back(&row);
+    }
+    if (m_headerPrefab.valid()) scene().Instantiate(m_headerPrefab, parent);
+    return rows;
+}
+
+void UserInitialSettingsDrumRollBase::Select(int index, float max) {
+    m_max = max;
+    m_num = std::clamp(index, 0, std::max(0, static_cast<int>(max)));
+    if (engine::RectTransform* content = m_content.get()) {
+        const engine::Vec2 position = content->anchoredPosition();
+        content->SetAnchoredPosition({position.x, kRowHeight * static_cast<float>(m_num) + kContentOffset});
+    }
+}
+
+void UserInitialSettingsDrumRollBase::Align() {
+    engine::ScrollRect* scroll = m_cacheScrollRect.get();
+    if (!scroll || m_max <= 0.0f) {
+        m_num = 0;
+        return;
+    }
+    const float c = std::clamp(scroll->verticalNormalizedPosition(), 0.0f, 1.0f);
+    m_num = RoundHalfToEven(m_max - c * m_max);
+    const int stop = RoundHalfToEven(c * m_max);
+    scroll->SetVerticalNormalizedPosition(static_cast<float>(stop) / m_max);
+}
+
+void UserInitialSettingsDrumRollBase::snap() {
+    Align();
+    Store();
+}
+
+}  // namespace Tollvane

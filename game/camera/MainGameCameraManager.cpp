@@ -1,0 +1,33 @@
+#include "game/camera/MainGameCameraManager.h"
+
+#include "app/WorkMainGame.h"
+
+namespace Zephra {
+
+void MainGameCameraManager::Init() {
+    if (m_characterCameraManager) m_characterCameraManager->Init();
+    // The setter outlives this scene in a static; through a Ref it does nothing once we are gone.
+    WorkMainGame::s_changeCameraBlendTime = [self =
+                                                 engine::Ref<MainGameCameraManager>(this)](float blendTime) {
+        if (self) self->callbackChangeCameraBlendTime(blendTime);
+    };
+    WorkMainGame::s_uiCamera = m_uiCamera;
+}
+
+void MainGameCameraManager::SetCharacterTransform(engine::Transform* charaTransform) {
+    if (m_characterCameraManager) m_characterCameraManager->SetCharacterTransform(charaTransform);
+}
+
+void MainGameCameraManager::ChangeCamera(GameCamera gameCamera) {
+    if (m_characterCameraManager) m_characterCameraManager->ChangeCamera(gameCamera);
+}
+
+void MainGameCameraManager::StopFollowSyntheticCamera() {
+    if (m_characterCameraManager) m_characterCameraManager->StopFollowSyntheticCamera();
+}
+
+void MainGameCameraManager::callbackChangeCameraBlendTime(float blendTime) {
+    if (m_brain) m_brain->SetDefaultBlendTime(blendTime);
+}
+
+}  // namespace Zephra

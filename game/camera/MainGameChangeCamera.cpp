@@ -1,0 +1,32 @@
+#include "game/camera/MainGameChangeCamera.h"
+
+#include "app/WorkMainGame.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+
+namespace Zephra {
+
+void MainGameChangeCamera::Awake() {
+    if (m_settings.camera) m_settings.camera->SetEnabled(false);
+}
+
+void MainGameChangeCamera::SetBlendTime(float seconds) {
+    if (WorkMainGame::s_changeCameraBlendTime) WorkMainGame::s_changeCameraBlendTime(seconds);
+}
+
+void MainGameChangeCamera::ChangeCamera() {
+    if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+    SetBlendTime(m_settings.blendTime);
+    if (m_settings.camera) m_settings.camera->SetEnabled(true);
+}
+
+void MainGameChangeCamera::ChangeFinalBattleCamera() {
+    SetBlendTime(m_settings.finalBattleBlendTime);
+    if (m_settings.finalBattleCamera) m_settings.finalBattleCamera->SetEnabled(true);
+}
+
+void MainGameChangeCamera::OnTriggerEnter(const engine::Contact& contact) {
+    if (contact.other && contact.other->CompareTag(m_settings.triggerTag)) ChangeCamera();
+}
+
+}  // namespace Zephra

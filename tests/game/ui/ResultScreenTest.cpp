@@ -1,0 +1,144 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/tween/Ease.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ui/MainGameInGameUIManager.h"
+#include "game/ui/MainGameUIResultManager.h"
+#include "tests/kit/SceneFixture.h"
+
+namespace {
+
+using Zephra::MainGameInGameUIManager;
+using Zephra::MainGameUIResultManager;
+
+// An in-game screen with its result display, logos and buttons, built as the template does.
+class ResultScreenTest : public testkit::SceneFixture {
+protected:
+    void SetUp() override {
+        scene().Build([this](engine::Scene& s) {
+            engine::RectTransform& screen = engine::CreateUIObject(s, "InGame");
+            screen.gameObject().AddComponent<engine::Canvas>();
+            engine::RectTransform& result = engine::CreateUIObject(s, "Result", &screen.transform());
+            result.gameObject().AddComponent<engine::Image>();
+            engine::RectTransform& clear = engine::CreateUIObject(s, "ClearLogo", &result.transform());
+            clear.SetAnchoredPosition({0.0f, 300.0f});
+            auto& clearImage = clear.gameObject().AddComponent<engine::Image>();
+            engine::RectTransform& failed = engine::CreateUIObject(s, "FailedLogo", &result.transform());
+            failed.SetAnchoredPosition({120.0f, 300.0f});
+            engine::RectTransform& next = engine::CreateUIObject(s, "NextButton", &result.transform());
+            next.gameObject().AddComponent<engine::Image>();
+            auto& nextButton = next.gameObject().AddComponent<engine::Button>();
+            engine::RectTransform& ad = engine::CreateUIObject(s, "AdButton", &result.transform());
+            ad.gameObject().AddComponent<engine::Image>();
+            auto& adButton = ad.gameObject().AddComponent<engine::Button>();
+            m_result = &result.gameObject().AddComponent<MainGameUIResultManager>(
+                MainGameUIResultManager::Settings{clearImage, failed.gameObject(), nextButton, adButton});
+            m_inGame = &screen.gameObject().AddComponent<MainGameInGameUIManager>(
+                MainGameInGameUIManager::Settings{*m_result});
+            m_clear = &clear.gameObject();
+            m_failed = &failed.gameObject();
+            m_next = &nextButton;
+            m_ad = &adButton;
+        });
+        m_inGame->Init(nullptr);
+        m_inGame->PlayInGame();
+    }
+
+    MainGameInGameUIManager* m_inGame = nullptr;
+    MainGameUIResultManager* m_result = nullptr;
+    engine::GameObject* m_clear = nullptr;
+    engine::GameObject* m_failed = nullptr;
+    engine::Button* m_next = nullptr;
+    engine::Button* m_ad = nullptr;
+};
+
+TEST_F(ResultScreenTest, InitHidesEverythingAndPlayShowsOnlyTheScreen) {
+    EXPECT_TRUE(m_inGame->gameObject().activeSelf());
+    EXPECT_FALSE(m_result->gameObject().activeSelf());
+    EXPECT_FALSE(m_clear->activeSelf());
+    EXPECT_FALSE(m_failed->activeSelf());
+    EXPECT_FALSE(m_next->gameObject().activeSelf());
+    EXPECT_FALSE(m_ad->gameObject().activeSelf());
+    ASSERT_NE(m_result->fadeImage(), nullptr);
+    EXPECT_FALSE(m_result->fadeImage()->enabled());
+}
+
+TEST_F(ResultScreenTest, LogosSlideInFromTheLeftWithOvershootAndRestAtZero) {
+    struct Case {
+        const char* name;
+        bool clear;
+        float designedX;
+    };
+    for (const Case& c : {Case{"clear", true, 0.0f}, Case{"failed", false, 120.0f}}) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& logo = c.clear ? *m_clear : *m_failed;
+        logo.transform().SetLocalPosition({c.designedX, 300.0f, 5.0f});
+        c.clear ? m_inGame->DrawClearLogo() : m_inGame->DrawFailed();
+        EXPECT_TRUE(m_result->gameObject().activeSelf());
+        EXPECT_TRUE(logo.activeSelf());
+        EXPECT_FLOAT_EQ(logo.transform().localPosition().x, c.designedX - 700.0f);
+        EXPECT_FLOAT_EQ(logo.transform().localPosition().z, 0.0f);
+        float furthest = -1000.0f;
+        for (int frame = 0; frame < 30; ++frame) {
+            Step();
+            furthest = std::max(furthest, logo.transform().localPosition().x);
+        }
+        EXPECT_GT(furthest, 1.0f) << "out-back passes its end before settling";
+        EXPECT_FLOAT_EQ(logo.transform().localPosition().x, 0.0f);
+        EXPECT_FLOAT_EQ(logo.transform().localPosition().y, 300.0f);
+    }
+}
+
+TEST_F(ResultScreenTest, OverlayDimsToSevenTenthsAndNextWorksAtOnce) {
+    int finished = 0;
+    m_inGame->DrawClearLogo();
+    m_inGame->DrawResult({}, [&finished] { ++finished; });
+    engine::Image& fade = *m_result->fadeImage();
+    EXPECT_TRUE(fade.enabled());
+    EXPECT_EQ(fade.color(), (engine::Color{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(m_next->gameObject().activeSelf()) << "Next does not wait for the dimming";
+    Step(3);
+    m_next->Press();
+    EXPECT_EQ(finished, 1);
+    Simulate(1.0f);
+    EXPECT_FLOAT_EQ(fade.color().a, 0.7f);
+    EXPECT_FLOAT_EQ(fade.color().r, 0.0f);
+    EXPECT_TRUE(m_clear->activeSelf()) << "the logo stays above the overlay";
+    m_next->Press();
+    EXPECT_EQ(finished, 2) << "Next stays live";
+}
+
+TEST_F(ResultScreenTest, ARepeatedResultLeavesOnlyTheLastNextListener) {
+    int first = 0;
+    int second = 0;
+    m_inGame->DrawResult({}, [&first] { ++first; });
+    m_inGame->DrawFailedResult([&second] { ++second; });
+    EXPECT_EQ(m_next->onClick().listenerCount(), 1u);
+    m_next->Press();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(ResultScreenTest, TheAdIsOfferedOnlyOnTheClearResultAndPlaysOnlyOnItsTap) {
+    int ads = 0;
+    int finished = 0;
+    m_inGame->DrawFailedResult([&finished] { ++finished; });
+    EXPECT_FALSE(m_ad->gameObject().activeSelf()) << "no ad offer on failure";
+    m_inGame->DrawResult([&ads] { ++ads; }, [&finished] { ++finished; });
+    EXPECT_TRUE(m_ad->gameObject().activeSelf());
+    Simulate(1.0f);
+    EXPECT_EQ(ads, 0) << "never an ad the player did not ask for";
+    m_next->Press();
+    EXPECT_EQ(ads, 0);
+    m_ad->Press();
+    EXPECT_EQ(ads, 1);
+    m_inGame->DrawResult([&ads] { ++ads; }, [&finished] { ++finished; });
+    EXPECT_EQ(m_ad->onClick().listenerCount(), 1u);
+}
+
+}  // namespace
