@@ -28,7 +28,7 @@ struct GlyphMetrics {
 // side.
 class FontAtlas {
 public:
-    static constexpr float kBakePixels = 48.0f;  // pixels per em in the atlas
+    static constexpr float kBakePixels = 64.0f;  // pixels per em in the atlas
 
     // Reads a TrueType file and packs it; returns null and says why in error when the file cannot
     // be read or parsed.

@@ -22,14 +22,20 @@ std::optional<KeyCode> KeyCodeOf(int windowKey);
 void FeedInput(const std::vector<GameWindow::Event>& events, Input& input, int screenHeight);
 
 // The system clipboard behind the engine's Clipboard while the window lives.
+// lastSet, when given, receives every text the game puts there (to carry over when the window goes).
 class WindowClipboard : public ClipboardBackend {
 public:
-    explicit WindowClipboard(GameWindow& window) : m_window(window) {}
-    void SetText(std::string_view text) override { m_window.SetClipboardText(text); }
+    explicit WindowClipboard(GameWindow& window, std::shared_ptr<std::string> lastSet = nullptr)
+        : m_window(window), m_lastSet(std::move(lastSet)) {}
+    void SetText(std::string_view text) override {
+        if (m_lastSet) *m_lastSet = text;
+        m_window.SetClipboardText(text);
+    }
     std::string GetText() const override { return m_window.ClipboardText(); }
 
 private:
     GameWindow& m_window;
+    std::shared_ptr<std::string> m_lastSet;
 };
 
 }  // namespace engine

@@ -36,22 +36,24 @@ void HandleEvents(Engine& engine, const std::vector<GameWindow::Event>& events, 
     }
 }
 
-// The system clipboard while the window lives; afterwards memory again, keeping the last text.
+// The system clipboard while the window lives; afterwards memory again, holding what the game
+// put there last (the system clipboard is not read on the way out: it may be empty or slow).
 class ClipboardScope {
 public:
-    ClipboardScope(Engine& engine, GameWindow& window) : m_clipboard(engine.Get<Clipboard>()) {
-        m_clipboard.SetBackend(std::make_unique<WindowClipboard>(window));
+    ClipboardScope(Engine& engine, GameWindow& window)
+        : m_clipboard(engine.Get<Clipboard>()), m_lastSet(std::make_shared<std::string>()) {
+        m_clipboard.SetBackend(std::make_unique<WindowClipboard>(window, m_lastSet));
     }
     ~ClipboardScope() {
-        const std::string last = m_clipboard.GetText();
         m_clipboard.SetBackend(std::make_unique<MemoryClipboardBackend>());
-        m_clipboard.SetText(last);
+        m_clipboard.SetText(*m_lastSet);
     }
     ClipboardScope(const ClipboardScope&) = delete;
     ClipboardScope& operator=(const ClipboardScope&) = delete;
 
 private:
     Clipboard& m_clipboard;
+    std::shared_ptr<std::string> m_lastSet;
 };
 
 void SyncScreen(Engine& engine, const GameWindow& window) {

@@ -55,6 +55,27 @@ TEST_F(WindowLoopTest, ScreenshotRendersTheFramesAndWritesThePicture) {
     EXPECT_EQ(engine().Get<engine::Clipboard>().GetText(), "after the window");
 }
 
+// Puts a text on the clipboard in its first frame.
+class Copier : public engine::Component {
+protected:
+    void Update() override {
+        if (!m_done) engine().Get<engine::Clipboard>().SetText("ABCD-1234 ✓");
+        m_done = true;
+    }
+
+private:
+    bool m_done = false;
+};
+
+TEST_F(WindowLoopTest, WhatTheGameCopiedOutlivesTheWindow) {
+    Spawn("Copier").AddComponent<Copier>();
+    engine::WindowLoopOptions options;
+    options.frames = 2;
+    options.screenshotPath = (folder.path() / "shot.png").string();
+    ASSERT_EQ(engine::RunWindowLoop(engine(), options), 0);
+    EXPECT_EQ(engine().Get<engine::Clipboard>().GetText(), "ABCD-1234 ✓");
+}
+
 TEST_F(WindowLoopTest, PlayingStopsAfterTheGivenFrames) {
     engine::WindowLoopOptions options;
     options.frames = 3;
