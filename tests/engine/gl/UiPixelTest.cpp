@@ -105,6 +105,16 @@ TEST_F(UiPixelTest, ButtonColourTextInkAndThePressedState) {
     ExpectColor(At(Shoot(), {0.0f, -300.0f}), kOrange);
 }
 
+TEST_F(UiPixelTest, ResizedScreenKeepsTheLayoutOfTheReferenceResolution) {
+    MakeImage(*canvas, "Corner", {-390.0f, 810.0f}, {300.0f, 300.0f}, kOrange);  // top left of 1080 x 1920
+    engine().screen() = {270, 480};  // a quarter of the reference size
+    const engine::RgbaImage image = Shoot();
+    ASSERT_EQ(image.width, 270);
+    ExpectColor(image.At(10, 10), kOrange);
+    ExpectColor(image.At(70, 70), kOrange);
+    ExpectColor(image.At(80, 80), kSky);
+}
+
 TEST_F(UiPixelTest, TextLaysOutWithTheFontItIsDrawnWith) {
     const auto& metrics = engine().Get<engine::FontMetricsProvider>().metrics();
     EXPECT_GT(metrics.Advance(U'W', 100.0f), 1.5f * metrics.Advance(U'i', 100.0f));

@@ -4,6 +4,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/ParticleEffect.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/engine/gl/GlSceneFixture.h"
 
@@ -197,6 +199,19 @@ TEST_F(WorldTest, DebugOverlayShowsItsPanelOnlyWhenSwitchedOn) {
     EXPECT_GT(inPanel(shown, dark), 10000) << "the panel behind them";
     renderer->SetDebugOverlay(false);
     EXPECT_TRUE(IsSky(Shoot().At(20, 20)));
+}
+
+TEST_F(WorldTest, MainCameraShowsTheLiveVirtualCamera) {
+    SpawnMesh("Target", meshes().Box(), {20.0f, 1.0f, 20.0f}, Vec3(1.0f), red);
+    camera->gameObject().AddComponent<engine::CameraBrain>(
+        engine::CameraBrain::Settings{.defaultBlendTime = 0.0f});
+    engine::GameObject& rig = Spawn("Virtual Camera");
+    rig.transform().SetPosition({20.0f, 1.0f, 14.0f});  // 6 units in front of the target, looking at it
+    engine::GameObject& target = Spawn("Look Target");
+    target.transform().SetPosition({20.0f, 1.0f, 20.0f});
+    rig.AddComponent<engine::VirtualCamera>().SetLookAt(&target.transform());
+    const engine::RgbaImage image = Shoot();
+    EXPECT_TRUE(IsReddish(image.At(270, 480))) << "the target in the middle of the picture";
 }
 
 TEST_F(WorldTest, PictureFollowsTheScreenSize) {
