@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/gl/AtlasFontMetrics.h"
 #include "engine/gl/FontAtlas.h"
 #include "engine/gl/GlDebugOverlay.h"
@@ -48,6 +49,15 @@ void GlRenderer::SetFrameTime(double seconds) {
 void GlRenderer::Render() {
     const Screen screen = m_engine.screen();
     if (screen.width <= 0 || screen.height <= 0) return;  // a minimised window
+    if (!m_target->Resize(screen.width, screen.height)) {
+        if (!m_sizeFailed)
+            Log::Error("cannot draw a {}x{} picture; nothing is drawn at this size", screen.width,
+                       screen.height);
+        m_sizeFailed = true;
+        m_drawn = false;
+        return;
+    }
+    m_sizeFailed = false;
     const RenderStats previous = m_stats;
     m_stats = RenderStats{};
 
@@ -61,7 +71,7 @@ void GlRenderer::Render() {
     glFlush();
     m_ui->Collect(screen.width, screen.height);
 
-    m_target->Bind(screen.width, screen.height);
+    m_target->Bind();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -75,6 +75,7 @@ private:
     RenderStats m_stats;
     bool m_debugOverlay = false;
     bool m_drawn = false;
+    bool m_sizeFailed = false;  // the last size asked for could not be made (said once)
 };
 
 }  // namespace engine

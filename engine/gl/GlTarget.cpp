@@ -1,7 +1,6 @@
 #include "engine/gl/GlTarget.h"
 
 #include <cstring>
-#include <stdexcept>
 
 namespace engine::gl {
 
@@ -17,23 +16,34 @@ GlTarget::~GlTarget() {
     glDeleteFramebuffers(1, &m_framebuffer);
 }
 
-void GlTarget::Bind(int width, int height) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    if (width != m_width || height != m_height) {
-        glBindRenderbuffer(GL_RENDERBUFFER, m_color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            throw std::runtime_error("the off-screen picture cannot be made");
-        }
-        m_width = width;
-        m_height = height;
+bool GlTarget::Resize(int width, int height) {
+    if (width == m_width && height == m_height) return true;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    m_width = m_height = 0;
+    if (width <= 0 || height <= 0 || width > largest || height > largest) return false;
+    while (glGetError() != GL_NO_ERROR) {
     }
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+    const bool complete =
+        glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) return false;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+void GlTarget::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glViewport(0, 0, m_width, m_height);
 }
 
 void GlTarget::BlitTo(int windowWidth, int windowHeight) const {

@@ -14,8 +14,11 @@ public:
     GlTarget(const GlTarget&) = delete;
     GlTarget& operator=(const GlTarget&) = delete;
 
-    // Makes it width x height (when it is not already) and binds it for drawing.
-    void Bind(int width, int height);
+    // Makes it width x height when it is not already; false when the driver cannot (too large, out
+    // of memory), leaving no picture until a size that works.
+    bool Resize(int width, int height);
+    // Binds it for drawing, over its whole size.
+    void Bind() const;
     void BlitTo(int windowWidth, int windowHeight) const;
     RgbaImage Read() const;
     int width() const { return m_width; }

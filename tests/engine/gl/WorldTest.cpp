@@ -6,6 +6,7 @@
 #include "engine/animation/ParticleEffect.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Log.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/engine/gl/GlSceneFixture.h"
 
@@ -220,6 +221,15 @@ TEST_F(WorldTest, PictureFollowsTheScreenSize) {
     EXPECT_EQ(image.width, 270);
     EXPECT_EQ(image.height, 480);
     EXPECT_TRUE(IsSky(image.At(135, 1)));
+
+    // A size the driver cannot make draws nothing, says so once, and the next good size draws again.
+    engine::LogCapture log;
+    engine().screen() = {1 << 20, 16};
+    EXPECT_TRUE(Shoot().empty());
+    Step();
+    EXPECT_EQ(log.Count("cannot draw"), 1u);
+    engine().screen() = {100, 200};
+    EXPECT_EQ(Shoot().width, 100);
 }
 
 }  // namespace
