@@ -11,6 +11,9 @@ function(zephra_library name)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+        # The standard and math headers every layer includes, parsed once per library.
+        target_precompile_headers(${name} PRIVATE <vector> <string> <memory> <functional> <algorithm>
+            <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/format.h>)
     else()
         # A layer not written yet still exists as a target, so links stay one-way from day one.
         add_library(${name} INTERFACE)
