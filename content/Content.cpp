@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/CameraContent.h"
+#include "content/CraftContent.h"
 #include "content/FrameworkContent.h"
 #include "content/GameUiContent.h"
 #include "content/LaunchScene.h"
@@ -18,6 +19,7 @@ void RegisterAll(engine::Engine& engine) {
     RegisterGameUi(engine);
     RegisterCameraContent(engine);
     RegisterStageContent(engine);
+    RegisterCraftContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     // The game scene's builder comes with the game flow; until then the splash opens an empty scene.
     engine.scenes().Register(kMainGameScene, [](engine::Scene&) {});
