@@ -32,7 +32,10 @@ inline constexpr char kCharacterControllerTemplate[] = "MainGameCharacterControl
 // Designer choices of the rig, named once.
 inline constexpr int kLinkCount = 50;
 inline constexpr float kScalingInterval = 0.05f;
-inline constexpr float kCraftMass = 100.0f;
+// With the shoot-down's impulse (0, 10, -100) and torque impulse 3000 this knocks the craft back
+// at a third of a unit per second and sets it tumbling at about one and a half turns per second,
+// which the template's angular drag slows to a third within half a second.
+inline constexpr float kCraftMass = 300.0f;
 
 // Physics layers of the craft side, besides the stage's (StagePartTemplates.h). The craft meets
 // the ground, the gimmicks and the enemies; the rope meets only fleeing people; the hanging people

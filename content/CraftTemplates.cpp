@@ -30,8 +30,13 @@ using engine::Vec3;
 using Zephra::MainGamePlayerBody;
 using Controller = std::shared_ptr<const engine::AnimatorController>;
 
-constexpr Vec3 kHullSize{1.6f, 1.0f, 2.4f};
-constexpr Vec3 kHitSize{1.8f, 1.2f, 2.6f};
+// The solid hull, for the crash on the ground, and the trigger that meets the stage's things. The
+// trigger reaches 0.5 further ahead than the hull, so an obstacle shoots the craft down before the
+// tumbling hull can strike it and bounce the craft back; behind, both stay clear of the enemies
+// running kBehindCraft back, so an enemy first touches a falling craft, never a flying one.
+constexpr Vec3 kHullSize{2.2f, 1.0f, 2.6f};
+constexpr Vec3 kHitSize{2.4f, 1.2f, 3.2f};
+constexpr Vec3 kHitCentre{0.0f, 0.0f, 0.2f};
 constexpr float kMainRotorTurn = 0.3f;  // seconds per turn
 constexpr float kTailRotorTurn = 0.2f;
 
@@ -153,7 +158,8 @@ void BuildPlayer(engine::GameObject& root, const Controller& store) {
         .angularDrag = 0.9f});
     root.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.size = kHullSize});
     AddChild(root, "Hit")
-        .AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.size = kHitSize, .isTrigger = true});
+        .AddComponent<engine::BoxCollider>(
+            engine::BoxColliderDesc{.center = kHitCentre, .size = kHitSize, .isTrigger = true});
     root.AddComponent<engine::Animator>(store);
     settings.playerBodyManager = &root.AddComponent<Zephra::MainGamePlayerBodyManager>(bodies);
     root.AddComponent<Zephra::MainGamePlayer>(settings);

@@ -119,7 +119,7 @@ TEST_F(PlayerContactTest, AnObstacleShootsTheCraftDown) {
     engine::Rigidbody& body = BodyOf(player);
     EXPECT_TRUE(body.useGravity());
     EXPECT_EQ(body.constraints(), engine::RigidbodyConstraints::None);
-    EXPECT_LT(body.velocity().z, -0.5f);  // knocked back by the impulse
+    EXPECT_NEAR(body.velocity().z, -100.0f / content::kCraftMass, 0.02f);  // knocked back by the impulse
     EXPECT_GT(glm::length(body.angularVelocity()), 1.0f);
     EXPECT_EQ(WorkMainGame::s_rescueNum, 0);
     for (const auto& people : chain) EXPECT_EQ(people->state(), MainGameRigHelpPeople::State::Dead);

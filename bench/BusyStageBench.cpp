@@ -1,0 +1,131 @@
+// Cost of one physics step of a crowded stage: 300 fleeing people, 30 enemies chasing and the
+// craft with 40 people hanging from its rope (and, for the ratio, with nobody hanging), each frame
+// exactly one 0.02 s step with everything a frame runs after it. Reported per entity.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "app/WorkMainGame.h"
+#include "content/CraftContent.h"
+#include "content/StageContent.h"
+#include "content/StageLayout.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
+#include "game/craft/MainGamePlayer.h"
+#include "game/stage/MainGameStageInfo.h"
+
+namespace {
+std::atomic<size_t> s_allocations{0};
+}  // namespace
+
+// Not inlined, so the compiler does not pair a new expression with the free inside.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float kStep = 0.02f;
+constexpr int kPeople = 300;
+constexpr int kEnemies = 30;
+constexpr int kPeoplePerRow = 5;
+constexpr int kSettleSteps = 600;  // the craft climbs to its height, the crowd gets going
+constexpr int kMeasuredSteps = 1000;
+
+// A 12 × 420 floor, the people in rows of five from z = 20 on, the enemies behind the start.
+content::StageLayout CrowdedStage() {
+    content::StageLayout layout;
+    layout.length = 410.0f;
+    layout.floor.push_back({Vec3(0.0f, -0.5f, 200.0f), Vec3(12.0f, 1.0f, 420.0f)});
+    layout.goal = {Vec3(0.0f, 0.0f, 405.0f), content::kGoalTemplate};
+    for (int i = 0; i < kPeople; ++i) {
+        const float x = -4.0f + 2.0f * static_cast<float>(i % kPeoplePerRow);
+        layout.people.push_back(
+            {Vec3(x, 0.0f, 20.0f + 4.0f * static_cast<float>(i / kPeoplePerRow)), content::kPeopleTemplate});
+    }
+    for (int i = 0; i < kEnemies; ++i) {
+        const float x = -4.5f + static_cast<float>(i % 10);
+        layout.enemies.push_back(
+            {Vec3(x, 0.0f, -6.0f - 1.5f * static_cast<float>(i / 10)), content::kEnemyTemplate});
+    }
+    return layout;
+}
+
+struct BusyStage {
+    explicit BusyStage(int hanging) {
+        engine::Log::SetConsoleEnabled(false);
+        engine::Resources::SetRoot(ZEPHRA_SOURCE_DIR "/assets");
+        engine.scenes().Register("Bench", [](engine::Scene&) {});
+        engine.scenes().LoadSceneNow("Bench");
+        content::RegisterStageContent(engine);
+        content::RegisterCraftContent(engine);
+        engine::Scene& scene = *engine.scenes().active();
+        engine::GameObject& eye = scene.CreateGameObject("Main Camera");
+        eye.SetTag(engine::Camera::kMainCameraTag);
+        eye.AddComponent<engine::Camera>();
+
+        const content::StageLayout layout = CrowdedStage();
+        engine.templates().Register(
+            "BusyStage", [layout](engine::GameObject& root) { content::BuildStage(root, layout); });
+        Zephra::WorkMainGame::Init();
+        auto& stage = *scene.Instantiate("BusyStage").GetComponent<Zephra::MainGameStageInfo>();
+        stage.Init();
+        engine::GameObject& cadavers = scene.CreateGameObject("CadaverParent");
+        auto& craft = *scene.Instantiate(content::kPlayerTemplate).GetComponent<Zephra::MainGamePlayer>();
+        craft.Init(&cadavers.transform());
+        craft.transform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));
+        // The craft hovers at the start so the crowd ahead and the chain below stay as they are.
+        Zephra::MainGamePlayer::s_ySpeed = 0.0f;
+        craft.StartPlay();
+        stage.StartPlay();
+        for (int i = 0; i < hanging; ++i) craft.RescuePeople();
+        engine.RunFrames(kSettleSteps, kStep);
+    }
+    ~BusyStage() {
+        Zephra::MainGamePlayer::ResetStatics();
+        Zephra::WorkMainGame::Reset();
+        engine::Resources::Reset();
+    }
+
+    engine::Engine engine;
+};
+
+void BM_BusyStageStep(benchmark::State& state) {
+    const int hanging = static_cast<int>(state.range(0));
+    BusyStage busy(hanging);
+    const size_t allocationsBefore = s_allocations.load();
+    for (auto _ : state) busy.engine.Frame(kStep);
+    const auto allocations = static_cast<double>(s_allocations.load() - allocationsBefore);
+    const int entities = kPeople + kEnemies + hanging;
+    state.counters["per_entity"] = benchmark::Counter(
+        entities, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_step"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    state.counters["hanging"] = static_cast<double>(Zephra::WorkMainGame::s_rescueNum);
+}
+BENCHMARK(BM_BusyStageStep)
+    ->Arg(40)
+    ->Arg(0)
+    ->Iterations(kMeasuredSteps)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
