@@ -9,6 +9,7 @@
 #include "app/WorkMainGame.h"
 #include "app/WorkZephra.h"
 #include "content/Content.h"
+#include "content/StageContent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -41,11 +42,14 @@ class GameSceneFixture : public wizardtest::WizardFixture {
 protected:
     GameSceneFixture() {
         engine::Log::SetConsoleEnabled(false);
-        ResetGameStatics();
         std::filesystem::copy(
             std::filesystem::path(ZEPHRA_SOURCE_DIR) / "assets" / "MainGame",
             engine::Resources::Root() / "MainGame",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        // The registration looked for the stage catalogue and layouts before they were here.
+        engine::Resources::UnloadAll();
+        ResetGameStatics();
+        content::RegisterStageContent(engine());
         ProvideDoubles();
     }
     ~GameSceneFixture() override { ResetGameStatics(); }
