@@ -10,6 +10,7 @@
 
 #include "app/WorkMainGame.h"
 #include "content/CraftContent.h"
+#include "content/GameUiContent.h"
 #include "content/StageContent.h"
 #include "content/StageLayout.h"
 #include "engine/core/Engine.h"
@@ -74,6 +75,7 @@ struct BusyStage {
         engine::Resources::SetRoot(ZEPHRA_SOURCE_DIR "/assets");
         engine.scenes().Register("Bench", [](engine::Scene&) {});
         engine.scenes().LoadSceneNow("Bench");
+        content::RegisterGameUi(engine);
         content::RegisterStageContent(engine);
         content::RegisterCraftContent(engine);
         engine::Scene& scene = *engine.scenes().active();

@@ -12,11 +12,12 @@ namespace content {
 //                               kPlayerTemplate), "StageParent", "CadaverParent", "CameraTarget".
 //   kPlayerTemplate             the craft "Player": Rigidbody (kCraftMass, no gravity, rotation and
 //                               height frozen until the shoot-down clears them), a solid box and a
-//                               slightly larger trigger box ("Hit", so solid obstacles report as
-//                               triggers), the store animator with "pqx_mt_heli_add",
-//                               MainGamePlayerBodyManager and MainGamePlayer; children "Bodies"
-//                               (BodyLV1..3, one shown), "BreakSmoke", "ShootDownSmoke", the empty
-//                               world-space canvas "AvatarUI" above it, and "Rig": the rig manager
+//                               trigger box reaching further ahead ("Hit", so solid obstacles
+//                               report as triggers before the hull meets them), the store animator with
+//                               "pqx_mt_heli_add", MainGamePlayerBodyManager and MainGamePlayer; children
+//                               "Bodies" (BodyLV1..3, one shown), "BreakSmoke", "ShootDownSmoke", "AvatarUI"
+//                               above it holding the counter (kMainGame3DPlayerUI, GameUiContent.h,
+//                               registered before), and "Rig": the rig manager
 //                               and the rig simulation, "Rope" (kinematic trigger) and "Links"
 //                               (kLinkCount links moved by RigLinkFollow).
 //   kRigHelpPeopleTemplate      a hanging person: kinematic-to-be Rigidbody, trigger capsule,

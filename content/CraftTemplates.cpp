@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/CraftContent.h"
+#include "content/GameUiContent.h"
 #include "content/RescueTemplates.h"
 #include "content/StagePieces.h"
 #include "engine/animation/Animator.h"
@@ -16,8 +17,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "game/craft/MainGamePlayer.h"
 #include "game/craft/MainGamePlayerBody.h"
 #include "game/craft/MainGamePlayerBodyManager.h"
@@ -128,13 +127,11 @@ engine::Ref<engine::ParticleEffect> AddSmoke(engine::GameObject& craft, const ch
     return &AddChild(craft, name, Vec3(0.0f, 0.3f, 0.0f)).AddComponent<engine::ParticleEffect>(smoke);
 }
 
-// The counter's slot: an empty world-space canvas above the craft.
+// The counter's slot above the craft, holding the rescued-people counter; the craft hides the
+// slot when it is shot down or fails.
 engine::Ref<engine::GameObject> AddAvatarSlot(engine::GameObject& craft) {
     engine::GameObject& slot = AddChild(craft, "AvatarUI", Vec3(0.0f, 1.8f, 0.0f));
-    engine::RectTransform& rect = engine::EnsureRectTransform(slot);
-    rect.SetSizeDelta(engine::Vec2(200.0f, 80.0f));
-    slot.transform().SetLocalScale(Vec3(0.01f));
-    slot.AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
+    craft.scene().Instantiate(kMainGame3DPlayerUI, &slot.transform());
     return &slot;
 }
 

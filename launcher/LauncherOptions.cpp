@@ -17,6 +17,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     CLI::Option* installerOption = app.add_option(
         "--installer", installer, "Name of what installed the game (default: $ZEPHRA_INSTALLER, else empty)");
     app.add_option("--scene", options.scene, "Start in this registered scene instead of the launch scene");
+    AddWindowOptions(app, options.window);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

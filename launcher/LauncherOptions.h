@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "launcher/WindowOptions.h"
+
 namespace launcher {
 
 struct LauncherOptions {
@@ -13,6 +15,7 @@ struct LauncherOptions {
     std::string dataDir;                   // empty: ZEPHRA_DATA_DIR, else the per-user data folder
     std::optional<std::string> installer;  // unset: ZEPHRA_INSTALLER, else empty
     std::string scene;                     // empty: the launch scene
+    WindowOptions window;
 };
 
 // Parses the command line. Returns the options, or an exit status when the program should stop

@@ -3,6 +3,7 @@
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/gl/WindowLoop.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/Startup.h"
 
@@ -16,6 +17,15 @@ int RunHeadless(engine::Engine& engine, const launcher::LauncherOptions& options
     engine::Log::Info("headless run finished after {} frames ({:.2f} s of game time)", frames,
                       engine.time().time);
     return 0;
+}
+
+int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options) {
+    engine::WindowLoopOptions window;
+    window.width = options.window.width;
+    window.height = options.window.height;
+    window.frames = options.frames;
+    window.screenshotPath = options.window.screenshotPath;
+    return engine::RunWindowLoop(engine, window);
 }
 
 }  // namespace
@@ -37,6 +47,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.scenes().LoadSceneNow(scene);
-    if (!options.headless) engine::Log::Warn("this build has no window yet; running headless");
-    return RunHeadless(engine, options);
+    if (options.headless) return RunHeadless(engine, options);
+    return RunWindowed(engine, options);
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "engine/ui/Text.h"
 #include "game/stage/MainGameStageGimmick_Enemy.h"
 #include "tests/game/craft/CraftFixture.h"
 
@@ -100,6 +102,12 @@ protected:
         return false;
     }
 
+    std::string CounterText() {
+        for (engine::Text* text : craft().gameObject().GetComponentsInChildren<engine::Text>()) {
+            if (text->gameObject().name() == "CharactersNum") return text->text();
+        }
+        return "no counter";
+    }
     int CaughtByTheChain() {
         int caught = 0;
         for (People* person : m_manager->stage()->gameObject().GetComponentsInChildren<People>(true)) {
@@ -150,6 +158,7 @@ TEST_F(CraftFlightScenario, StageFlatCatchesThePeopleStoresThemAtTheGateAndClear
         20.0f));
     const int hanging = WorkMainGame::s_rescueNum;
     EXPECT_EQ(hanging, kCatches);
+    EXPECT_EQ(CounterText(), "8");  // the counter above the craft
     EXPECT_EQ(Caught(), hanging);
     // The rope reaches people while the craft is low, the chain once it hangs lower than the rope.
     EXPECT_GT(CaughtByTheChain(), 0);
@@ -178,6 +187,7 @@ TEST_F(CraftFlightScenario, StageFlatCatchesThePeopleStoresThemAtTheGateAndClear
     EXPECT_LE(levelUp, due + kFrame + 1e-4);
     EXPECT_EQ(WorkMainGame::s_rescueNum, 0);
     EXPECT_EQ(WorkMainGame::s_storeNum, hanging);
+    EXPECT_EQ(CounterText(), "8");  // stored people still count
     EXPECT_FLOAT_EQ(craft().destinationY(), 1.5f);
 
     // The goal clears the stage and the craft climbs away.

@@ -11,6 +11,7 @@
 #include "app/WorkMainGame.h"
 #include "app/WorkZephra.h"
 #include "content/CraftContent.h"
+#include "content/GameUiContent.h"
 #include "content/StageContent.h"
 #include "content/StageLayout.h"
 #include "content/StagePartTemplates.h"
@@ -78,6 +79,7 @@ protected:
         CopyStages();
         WriteTuning(kDefaultSensitivity, 250.0f, 100.0f);
         engine::Resources::SetRoot(m_assets.path());
+        content::RegisterGameUi(engine());
         content::RegisterStageContent(engine());
         content::RegisterCraftContent(engine());
         engine::GameObject& eye = Spawn("Main Camera");

@@ -1,0 +1,109 @@
+#include "engine/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/gl/AtlasFontMetrics.h"
+#include "engine/gl/FontAtlas.h"
+#include "engine/gl/GlDebugOverlay.h"
+#include "engine/gl/GlShapeBatch.h"
+#include "engine/gl/GlTarget.h"
+#include "engine/gl/GlUiPass.h"
+#include "engine/gl/GlWorldPass.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine {
+
+GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
+    : m_engine(engine), m_settings(std::move(settings)) {
+    std::string error;
+    m_font = gl::FontAtlas::Load(m_settings.fontPath, &error);
+    if (!m_font) throw std::runtime_error("the renderer's font: " + error);
+    // Texts lay out with the advances they are drawn with from now on.
+    m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<gl::AtlasFontMetrics>(m_font));
+    m_target = std::make_unique<gl::GlTarget>();
+    m_world = std::make_unique<gl::GlWorldPass>(m_settings);
+    m_shapes = std::make_unique<gl::GlShapeBatch>(*m_font);
+    m_ui = std::make_unique<gl::GlUiPass>(m_engine, *m_shapes);
+    m_overlay = std::make_unique<gl::GlDebugOverlay>();
+    m_engine.AddHooks(this);
+}
+
+GlRenderer::~GlRenderer() {
+    m_engine.RemoveHooks(this);
+}
+
+void GlRenderer::OnRender() {
+    Render();
+}
+
+void GlRenderer::SetFrameTime(double seconds) {
+    m_overlay->SetFrameTime(seconds);
+}
+
+void GlRenderer::Render() {
+    const Screen screen = m_engine.screen();
+    if (screen.width <= 0 || screen.height <= 0) return;  // a minimised window
+    if (!m_target->Resize(screen.width, screen.height)) {
+        if (!m_sizeFailed)
+            Log::Error("cannot draw a {}x{} picture; nothing is drawn at this size", screen.width,
+                       screen.height);
+        m_sizeFailed = true;
+        m_drawn = false;
+        return;
+    }
+    m_sizeFailed = false;
+    const RenderStats previous = m_stats;
+    m_stats = RenderStats{};
+
+    const DrawList list = CollectDrawList(m_engine);
+    const Camera* shadowView = list.mainCamera        ? list.mainCamera
+                               : list.cameras.empty() ? nullptr
+                                                      : list.cameras[0];
+    m_world->Collect(list, shadowView, screen.height);
+    m_world->RenderShadows(shadowView, m_stats);
+    // Software renderers start drawing what was sent while the next pass is being prepared.
+    glFlush();
+    m_ui->Collect(screen.width, screen.height);
+
+    m_target->Bind();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Camera* camera : list.cameras) {
+        if (camera->clear() == CameraClear::SolidColor) {
+            const Color& sky = camera->backgroundColor();
+            glClearColor(sky.r, sky.g, sky.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (camera->clear() == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        m_world->RenderCamera(list, *camera, m_stats);
+        m_ui->RenderCamera(*camera, m_stats);
+    }
+    m_ui->RenderOverlays(screen.width, screen.height, m_stats);
+    if (m_debugOverlay) m_overlay->Draw(*m_shapes, m_engine, previous, screen.width, screen.height, m_stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_drawn = true;
+}
+
+void GlRenderer::Present(int windowWidth, int windowHeight) {
+    if (!m_drawn || windowWidth <= 0 || windowHeight <= 0) return;
+    m_target->BlitTo(windowWidth, windowHeight);
+}
+
+void GlRenderer::Finish() const {
+    glFinish();
+}
+
+RgbaImage GlRenderer::ReadPixels() const {
+    return m_drawn ? m_target->Read() : RgbaImage{};
+}
+
+}  // namespace engine

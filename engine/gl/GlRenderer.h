@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/FrameHooks.h"
+#include "engine/gl/RenderSettings.h"
+#include "engine/gl/RgbaImage.h"
+
+namespace engine {
+
+class Engine;
+
+namespace gl {
+class FontAtlas;
+class GlDebugOverlay;
+class GlShapeBatch;
+class GlTarget;
+class GlUiPass;
+class GlWorldPass;
+}  // namespace gl
+
+// Draws the engine's scene with OpenGL 3.3 core in the frame's render phase (see Scene.h): every
+// camera by depth with its clear, the world through each (shadows, fog, figures, particles) and the
+// UI canvases it shows, then the overlay canvases and the debug overlay. From its creation the UI's
+// texts lay out with the renderer's font (FontMetricsProvider). It draws into an off-screen picture of the
+// engine's screen size, which Present copies to the window and ReadPixels returns. It only reads the scene.
+//
+// Create it with an OpenGL 3.3 core context current (GameWindow::Open makes one) and destroy it
+// before that context ends; it adds itself to the engine's frame hooks and removes itself again.
+//
+//   auto window = GameWindow::Open({}, &error);
+//   GlRenderer renderer(engine);
+//   engine.Frame(1.0f / 60.0f);          // draws
+//   renderer.Present(540, 960);          // into the window, then window->SwapBuffers()
+//   WritePng("shot.png", renderer.ReadPixels());
+class GlRenderer : public FrameHooks {
+public:
+    // Throws std::runtime_error when the font cannot be read or a shader does not build.
+    explicit GlRenderer(Engine& engine, RenderSettings settings = {});
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // After every other hook of the phase.
+    int hookOrder() const override { return 1000; }
+    // The engine's render phase: draws the frame (Render).
+    void OnRender() override;
+
+    // Draws the scene as it stands now into the off-screen picture. Changes nothing in the scene.
+    void Render();
+    // Copies the last picture into the current context's window of that many pixels.
+    void Present(int windowWidth, int windowHeight);
+    // The last picture drawn, top row first; empty before the first.
+    RgbaImage ReadPixels() const;
+    // Waits until everything drawn so far is finished (benchmarks time whole frames with it).
+    void Finish() const;
+
+    const RenderStats& stats() const { return m_stats; }
+    const gl::FontAtlas& font() const { return *m_font; }
+
+    bool debugOverlay() const { return m_debugOverlay; }
+    void SetDebugOverlay(bool shown) { m_debugOverlay = shown; }
+    // The real time the last frame took, in seconds, for the overlay; told by the window loop.
+    void SetFrameTime(double seconds);
+
+private:
+    Engine& m_engine;
+    RenderSettings m_settings;
+    std::shared_ptr<gl::FontAtlas> m_font;
+    std::unique_ptr<gl::GlTarget> m_target;
+    std::unique_ptr<gl::GlWorldPass> m_world;
+    std::unique_ptr<gl::GlShapeBatch> m_shapes;
+    std::unique_ptr<gl::GlUiPass> m_ui;
+    std::unique_ptr<gl::GlDebugOverlay> m_overlay;
+    RenderStats m_stats;
+    bool m_debugOverlay = false;
+    bool m_drawn = false;
+    bool m_sizeFailed = false;  // the last size asked for could not be made (said once)
+};
+
+}  // namespace engine

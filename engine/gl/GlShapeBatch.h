@@ -1,0 +1,113 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/gl/FontAtlas.h"
+#include "engine/gl/GlShader.h"
+#include "engine/gl/RenderSettings.h"
+
+namespace engine::gl {
+
+// Corners of a flat quad in the order bottom-left, bottom-right, top-right, top-left.
+using QuadCorners = std::array<Vec3, 4>;
+
+// A clip rectangle in framebuffer pixels, origin bottom-left.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Flat shapes and text drawn in batches: rectangles with optional round corners (anti-aliased by
+// distance, at any scale) and glyphs from the font atlas, in the order they are added. Between
+// Begin and End everything shares one view-projection and one clip rectangle; changing the clip
+// starts a new draw. Used by the UI and the debug overlay with the renderer's context current.
+class GlShapeBatch {
+public:
+    explicit GlShapeBatch(const FontAtlas& atlas);
+    ~GlShapeBatch();
+    GlShapeBatch(const GlShapeBatch&) = delete;
+    GlShapeBatch& operator=(const GlShapeBatch&) = delete;
+
+    const FontAtlas& atlas() const { return m_atlas; }
+
+    // viewProjection maps the corners given below to clip space; depthTest for shapes in the 3D world.
+    void Begin(const Mat4& viewProjection, bool depthTest, RenderStats& stats);
+    void SetClip(const std::optional<PixelRect>& clip);
+    // size is the rectangle's width and height in its own units, radius the corner radius in them.
+    void Rectangle(const QuadCorners& corners, Vec2 size, float radius, const Color& color);
+    void Glyph(const QuadCorners& corners, const GlyphMetrics& glyph, const Color& color);
+    void End();
+
+    // Screen-pixel helpers for overlays (y up): a rectangle, and a line of text with its baseline at
+    // y, returning the pen position after it.
+    void PixelRectangle(float x, float y, float width, float height, float radius, const Color& color);
+    float PixelText(std::string_view utf8, float x, float baseline, float pixelSize, const Color& color);
+
+private:
+    struct Vertex {
+        Vec3 position;
+        Vec2 uv;
+        Vec4 color;
+        Vec4 shape;  // local x, y from the centre; half width, half height
+        Vec2 style;  // corner radius, kind
+    };
+
+    void Flush();
+    void Quad(const QuadCorners& corners, const std::array<Vec2, 4>& uv, Vec2 half, float radius, float kind,
+              const Color& color);
+
+    const FontAtlas& m_atlas;
+    GlShader m_shader;
+    GLint m_viewProjection = -1;
+    GLint m_font = -1;
+    GLuint m_texture = 0;
+    GLuint m_vertexArray = 0;
+    GLuint m_vertexBuffer = 0;
+    GLuint m_indexBuffer = 0;
+    size_t m_capacity = 0;
+    std::vector<Vertex> m_vertices;
+    std::optional<PixelRect> m_clip;
+    RenderStats* m_stats = nullptr;
+};
+
+// Code points of UTF-8 text; a malformed sequence gives U+FFFD and moves on by one byte.
+// Calls emit(codePoint) for each. Pure.
+template <typename Emit>
+void ForEachCodePoint(std::string_view text, Emit&& emit) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
+        char32_t code = length == 1   ? lead
+                        : length == 2 ? (lead & 0x1F)
+                        : length == 3 ? (lead & 0x0F)
+                                      : (lead & 0x07);
+        bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            valid = (next >> 6) == 0x2;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            emit(char32_t{0xFFFD});
+            ++i;
+            continue;
+        }
+        emit(code);
+        i += static_cast<size_t>(length);
+    }
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// How the GL renderer draws; fixed when it is created.
+struct RenderSettings {
+    // A software renderer pays for every texel of the shadow map each frame: 1024 over 35 units
+    // gives shadows a few centimetres sharp at a fraction of the cost of 2048.
+    int shadowMapSize = 1024;      // texels along each side of the one shadow map
+    float shadowDistance = 35.0f;  // how far ahead of the camera shadows reach, units
+    // Fog blends surfaces into the camera's background colour between these distances, so the
+    // ground meets the sky at the horizon.
+    float fogStart = 45.0f;
+    float fogEnd = 170.0f;
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+};
+
+// What the last frame drew (the debug overlay shows it; tests and benchmarks read it).
+struct RenderStats {
+    int drawCalls = 0;
+    size_t instances = 0;  // mesh copies drawn in the camera passes
+    size_t triangles = 0;  // in every pass, shadows included
+    size_t shadowCasters = 0;
+    size_t particles = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "engine/gl/RenderSettings.h"
+
+namespace engine {
+
+class Engine;
+
+struct WindowLoopOptions {
+    int width = 540;  // the window's drawing area, pixels
+    int height = 960;
+    int frames = -1;             // stop after this many frames; -1 runs until the window closes
+    std::string screenshotPath;  // when set: render `frames` frames (60 when unset) and write a PNG
+    std::string title = "Zephra";
+    RenderSettings render;
+};
+
+// The game in a window: opens it, then each frame hands the window's input to the engine, runs
+// engine.Frame with the real time since the last frame (at most Time::maximumDeltaTime), draws,
+// shows the picture and sleeps to keep Time::targetFrameRate (also on displays that refresh
+// faster). F3 shows and hides the debug overlay. Closing the window ends the loop after the
+// current frame; the engine and everything it stores stay as they are for the caller to end.
+//
+// With a screenshot path the window stays hidden and frames have the fixed length
+// 1 / targetFrameRate (the same picture on every run), without sleeping; the last frame is
+// written as a PNG. Where no display exists, run under `xvfb-run -a`.
+//
+// Returns the process exit status: 0, or 1 when the window or renderer cannot be made or the
+// picture cannot be written (the reason is logged). Main thread only; not re-entrant.
+int RunWindowLoop(Engine& engine, const WindowLoopOptions& options);
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace launcher {
+
+// The window's options: its size and the screenshot mode.
+struct WindowOptions {
+    int width = 540;  // portrait 9:16
+    int height = 960;
+    std::string screenshotPath;  // empty: play in the window
+};
+
+// Adds --size WxH and --screenshot FILE to the command line (--screenshot excludes --headless,
+// which the caller has added already). Called once while the options are declared.
+void AddWindowOptions(CLI::App& app, WindowOptions& options);
+
+}  // namespace launcher

@@ -1,0 +1,108 @@
+#include "engine/gl/WindowLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Clipboard.h"
+#include "engine/platform/TemporaryFolder.h"
+#include "engine/render/Camera.h"
+#include "tests/engine/gl/GlSceneFixture.h"
+
+namespace {
+
+// The loop opens its own window; these tests only check first that one can be opened here.
+class WindowLoopTest : public testkit::SceneFixture {
+protected:
+    void SetUp() override {
+        if (!gltest::OpenTestWindow()) GTEST_SKIP() << "no display can be opened; run under xvfb-run -a";
+        engine::GameObject& eye = Spawn("Main Camera");
+        eye.SetTag(engine::Camera::kMainCameraTag);
+        eye.AddComponent<engine::Camera>().SetBackgroundColor({0.2f, 0.4f, 0.6f, 1.0f});
+    }
+
+    engine::TemporaryFolder folder{"zephra-shot"};
+};
+
+TEST_F(WindowLoopTest, ScreenshotRendersTheFramesAndWritesThePicture) {
+    engine::WindowLoopOptions options;
+    options.frames = 3;
+    options.screenshotPath = (folder.path() / "shot.png").string();
+    options.width = 270;
+    options.height = 480;
+    engine().time().targetFrameRate = 30;
+    ASSERT_EQ(engine::RunWindowLoop(engine(), options), 0);
+
+    EXPECT_EQ(engine().time().frameCount, 3);
+    EXPECT_NEAR(engine().time().unscaledTime, 3.0 / 30.0, 1e-6);  // fixed frames of 1 / targetFrameRate
+    EXPECT_EQ(engine().screen().width, 270);
+    EXPECT_EQ(engine().screen().height, 480);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(options.screenshotPath.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, 270);
+    EXPECT_EQ(height, 480);
+    EXPECT_NEAR(pixels[0], 51, 1);  // the sky, top left
+    EXPECT_NEAR(pixels[1], 102, 1);
+    EXPECT_NEAR(pixels[2], 153, 1);
+    stbi_image_free(pixels);
+
+    // The clipboard went back to memory with the window.
+    engine().Get<engine::Clipboard>().SetText("after the window");
+    EXPECT_EQ(engine().Get<engine::Clipboard>().GetText(), "after the window");
+}
+
+// Puts a text on the clipboard in its first frame.
+class Copier : public engine::Component {
+protected:
+    void Update() override {
+        if (!m_done) engine().Get<engine::Clipboard>().SetText("ABCD-1234 ✓");
+        m_done = true;
+    }
+
+private:
+    bool m_done = false;
+};
+
+TEST_F(WindowLoopTest, WhatTheGameCopiedOutlivesTheWindow) {
+    Spawn("Copier").AddComponent<Copier>();
+    engine::WindowLoopOptions options;
+    options.frames = 2;
+    options.screenshotPath = (folder.path() / "shot.png").string();
+    ASSERT_EQ(engine::RunWindowLoop(engine(), options), 0);
+    EXPECT_EQ(engine().Get<engine::Clipboard>().GetText(), "ABCD-1234 ✓");
+}
+
+TEST_F(WindowLoopTest, PlayingStopsAfterTheGivenFrames) {
+    engine::WindowLoopOptions options;
+    options.frames = 3;
+    EXPECT_EQ(engine::RunWindowLoop(engine(), options), 0);
+    EXPECT_EQ(engine().time().frameCount, 3);
+    EXPECT_EQ(engine().screen().width, 540);
+    EXPECT_EQ(engine().screen().height, 960);
+}
+
+TEST_F(WindowLoopTest, UnwritablePictureIsAFailure) {
+    engine::WindowLoopOptions options;
+    options.frames = 1;
+    options.screenshotPath = (folder.path() / "missing-folder" / "shot.png").string();
+    engine::LogCapture log;
+    EXPECT_EQ(engine::RunWindowLoop(engine(), options), 1);
+    EXPECT_TRUE(log.Contains("screenshot"));
+    EXPECT_FALSE(std::filesystem::exists(options.screenshotPath));
+}
+
+TEST_F(WindowLoopTest, UnreadableFontIsReportedNotThrown) {
+    engine::WindowLoopOptions options;
+    options.frames = 1;
+    options.screenshotPath = (folder.path() / "shot.png").string();
+    options.render.fontPath = (folder.path() / "no-font.ttf").string();
+    engine::LogCapture log;
+    EXPECT_EQ(engine::RunWindowLoop(engine(), options), 1);
+    EXPECT_TRUE(log.Contains("no-font.ttf"));
+}
+
+}  // namespace

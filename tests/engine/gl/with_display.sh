@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs a GL test program (or its test listing) where a display exists, and under a private Xvfb
+# where none does; there a window that cannot open is a failure, not a skip.
+set -u
+
+case " $* " in
+*" --gtest_list_tests "*) exec "$@" ;;
+esac
+if [ -n "${DISPLAY:-}" ] || ! command -v Xvfb >/dev/null 2>&1; then
+    exec "$@"
+fi
+
+work=$(mktemp -d)
+# -displayfd lets the server take a free display number itself, so parallel runs never collide;
+# -noreset keeps it from resetting between the windows a test opens and closes.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/log" &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+
+tries=0
+while [ ! -s "$work/display" ] && [ "$tries" -lt 200 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+done
+if [ ! -s "$work/display" ]; then
+    echo "with_display.sh: Xvfb did not start" >&2
+    cat "$work/log" >&2
+    exit 1
+fi
+
+DISPLAY=":$(head -n 1 "$work/display")" ZEPHRA_REQUIRE_DISPLAY=1 "$@"
+exit $?
