@@ -95,8 +95,9 @@ TEST_F(GameScenario, AFailureReloadsTheSameStage) {
     SaveProgress(Status::OptOut, 1);
     Launch();
     PlayFromTitle();
-    // The craft reports the crash of a shot-down flight through its callback.
-    MainGameUpdateManager::s_failedGame()();
+    // Straight down the middle the second stage's roller shoots the craft down.
+    ASSERT_TRUE(FlyUntilFinished());
+    EXPECT_EQ(craft().state(), PlayerState::Failed);
     EXPECT_TRUE(Shown("FailedLogo"));
     ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 2.0f));
     Simulate(1.0f);
