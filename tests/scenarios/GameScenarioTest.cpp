@@ -14,6 +14,8 @@
 #include "engine/ui/Text.h"
 #include "game/craft/MainGamePlayer.h"
 #include "game/flow/MainGameObjectManager.h"
+#include "game/stage/MainGameStageGimmick_Enemy.h"
+#include "game/stage/MainGameStageInfo.h"
 #include "game/ui/MainGameUIHeader.h"
 #include "tests/game/flow/GameSceneFixture.h"
 
@@ -21,6 +23,7 @@ namespace flowtest {
 namespace {
 
 using PlayerState = Zephra::MainGamePlayer::State;
+using Enemy = Zephra::MainGameStageGimmick_Enemy;
 
 constexpr float kFlightLimitSeconds = 90.0f;
 constexpr char kAttributionAttempt[] = "Attribution start-up begins";
@@ -98,6 +101,9 @@ TEST_F(GameScenario, AFailureReloadsTheSameStage) {
     // Straight down the middle the second stage's roller shoots the craft down.
     ASSERT_TRUE(FlyUntilFinished());
     EXPECT_EQ(craft().state(), PlayerState::Failed);
+    const auto enemies = sequence().objectManager()->stage()->gameObject().GetComponentsInChildren<Enemy>();
+    ASSERT_FALSE(enemies.empty());
+    for (const Enemy* enemy : enemies) EXPECT_EQ(enemy->targetTransform(), &craft().transform());
     EXPECT_TRUE(Shown("FailedLogo"));
     ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 2.0f));
     Simulate(1.0f);
