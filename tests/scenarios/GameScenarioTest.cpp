@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/CommonSettingsSaveData.h"
@@ -59,10 +60,47 @@ protected:
     bool FlyUntilFinished() {
         return RunUntil([this] { return update().state() == UpdateState::Finish; }, kFlightLimitSeconds);
     }
+    // One frame of steering towards lane x by a finger on the steering area. Each drag event sets
+    // the craft's sideways speed from the pointer's move since the previous one, and the speed
+    // stays until the next event: so the finger moves every frame by the pixels of the speed it
+    // wants, lifts (speed 0) once the craft is in its lane, and presses again in the middle of the
+    // screen before it would leave it.
+    void SteerFrame(float laneX) {
+        constexpr float kPhysicsStep = 0.02f;
+        const float unitsPerSecondPerPixel =
+            Zephra::MainGamePlayer::s_ySpeed * kPhysicsStep / Zephra::MainGamePlayer::s_xAxis;
+        const float x = craft().transform().position().x;
+        const float wantedSpeed = std::clamp((laneX - x) * 2.0f, -kMaxSideSpeed, kMaxSideSpeed);
+        const float pixels =
+            std::clamp(wantedSpeed / unitsPerSecondPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+        if (std::fabs(pixels) < 1.0f) {
+            if (m_pressed) input().PointerUp(engine::Vec2(m_pointerX, kPointerY));
+            m_pressed = false;
+        } else if (!m_pressed || m_pointerX + pixels < kScreenMargin ||
+                   m_pointerX + pixels > kScreenWidth - kScreenMargin) {
+            if (m_pressed) input().PointerUp(engine::Vec2(m_pointerX, kPointerY));
+            m_pointerX = 0.5f * kScreenWidth;
+            input().PointerDown(engine::Vec2(m_pointerX, kPointerY));
+            m_pressed = true;
+        } else {
+            m_pointerX += pixels;
+            input().PointerMove(engine::Vec2(m_pointerX, kPointerY));
+        }
+        Step();
+    }
     void PlayFromTitle() {
         StartPlay();
         ASSERT_EQ(update().state(), UpdateState::Play);
     }
+
+private:
+    static constexpr float kPointerY = 300.0f;
+    static constexpr float kScreenMargin = 40.0f;
+    static constexpr float kMaxSideSpeed = 4.0f;
+    static constexpr float kMaxPixelsPerFrame = 100.0f;
+    static constexpr float kScreenWidth = 540.0f;
+    bool m_pressed = false;
+    float m_pointerX = 270.0f;
 };
 
 TEST_F(GameScenario, AFreshInstallPlaysThroughTheWizardTheFirstStageAndOnToTheSecond) {
@@ -92,6 +130,30 @@ TEST_F(GameScenario, AFreshInstallPlaysThroughTheWizardTheFirstStageAndOnToTheSe
     // Agreed now: one tap starts the second stage.
     PlayFromTitle();
     EXPECT_EQ(craft().state(), PlayerState::Play);
+}
+
+TEST_F(GameScenario, TheSecondStageIsClearedByDragsAroundItsRollers) {
+    SaveProgress(Status::OptOut, 1);
+    Launch();
+    EXPECT_EQ(HeaderLabel(), "Stage 2");
+    PlayFromTitle();
+    // Down the middle past the first gate, then in the right-hand lane clear of both rollers.
+    const bool finished = RunUntil(
+        [this] {
+            SteerFrame(craft().transform().position().z < 62.0f ? 0.0f : 3.2f);
+            return update().state() == UpdateState::Finish;
+        },
+        kFlightLimitSeconds);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(craft().state(), PlayerState::Clear)
+        << "ended at x " << craft().transform().position().x << " z " << craft().transform().position().z;
+    EXPECT_GT(WorkMainGame::s_storeNum, 0) << "people were stored at the first gate";
+    EXPECT_EQ(StoredStageNo(), 2);
+    ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 3.0f));
+    Simulate(1.0f);
+    Tap("NextButton");
+    ASSERT_TRUE(RunUntilReloaded(2.0f));
+    EXPECT_EQ(HeaderLabel(), "Stage 3");
 }
 
 TEST_F(GameScenario, AFailureReloadsTheSameStage) {
