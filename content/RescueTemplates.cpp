@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "content/CraftContent.h"
 #include "content/StagePieces.h"
@@ -17,7 +16,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshLibrary.h"
-#include "engine/render/ProceduralMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/rescue/MainGameRescueManager_Rig.h"
 #include "game/rescue/MainGameRescueRope.h"
@@ -32,35 +30,8 @@ using engine::Color;
 using engine::Vec3;
 using Controller = std::shared_ptr<const engine::AnimatorController>;
 
-constexpr char kFigureMesh[] = "HangingFigure";
 constexpr char kShirtMaterial[] = "HangingShirt";
 constexpr char kDeadMaterial[] = "HangingDead";
-
-// Appends a shape, scaled and moved, to the vertex and index lists of a figure.
-void Append(std::vector<engine::Vertex>& vertices, std::vector<uint32_t>& indices, const engine::Mesh& shape,
-            const Vec3& offset, const Vec3& scale) {
-    const auto base = static_cast<uint32_t>(vertices.size());
-    for (engine::Vertex vertex : shape.vertices()) {
-        vertex.position = vertex.position * scale + offset;
-        vertex.normal = glm::normalize(vertex.normal / scale);
-        vertices.push_back(vertex);
-    }
-    for (uint32_t index : shape.indices()) indices.push_back(base + index);
-}
-
-// A person hanging by the raised hands, 0.6 tall, hands at the top: body, head, two arms. One mesh,
-// so the one body renderer shows and hides all of it.
-engine::Mesh MakeHangingFigure() {
-    std::vector<engine::Vertex> vertices;
-    std::vector<uint32_t> indices;
-    Append(vertices, indices, engine::MakeCapsule(0.5f, 2.0f, 12, 8), Vec3(0.0f, -0.12f, 0.0f),
-           Vec3(0.26f, 0.18f, 0.22f));
-    Append(vertices, indices, engine::MakeSphere(0.5f, 12, 8), Vec3(0.0f, 0.1f, 0.0f), Vec3(0.2f));
-    const engine::Mesh arm = engine::MakeBox(1.0f);
-    Append(vertices, indices, arm, Vec3(-0.09f, 0.2f, 0.0f), Vec3(0.05f, 0.2f, 0.05f));
-    Append(vertices, indices, arm, Vec3(0.09f, 0.2f, 0.0f), Vec3(0.05f, 0.2f, 0.05f));
-    return engine::Mesh(kFigureMesh, std::move(vertices), std::move(indices));
-}
 
 // "Hang" (the default) and "Fall", which the trigger "Fall" takes from any state.
 Controller MakeBodyController() {
@@ -106,10 +77,13 @@ void BuildHangingPeople(engine::GameObject& root, const Controller& body, const 
     engine::Engine& engine = root.engine();
     engine::GameObject& scaleObject = AddChild(root, "Scale");
     auto& scaleAnimator = scaleObject.AddComponent<engine::Animator>(scale);
-    engine::GameObject& model = AddChild(scaleObject, "Model");
+    // A figure 0.6 tall hanging from the link by its hands: the renderer draws a person in the
+    // mesh's bounds, so the capsule only gives the size.
+    engine::GameObject& model = AddChild(scaleObject, "Model", Vec3(0.0f, -0.05f, 0.0f));
+    model.transform().SetLocalScale(Vec3(0.25f, 0.3f, 0.25f));
     auto& bodyAnimator = model.AddComponent<engine::Animator>(body);
     auto& renderer = model.AddComponent<engine::SkinnedMeshRenderer>(
-        engine.Get<engine::MeshLibrary>().Get(kFigureMesh),
+        engine.Get<engine::MeshLibrary>().Capsule(),
         engine.Get<engine::MaterialLibrary>().Get(kShirtMaterial));
     renderer.SetAnimator(&bodyAnimator);
 
@@ -163,7 +137,6 @@ void RegisterRescueTemplates(engine::Engine& engine) {
     materials.Add(kDeadMaterial, Color{0.42f, 0.42f, 0.45f, 1.0f});
     materials.Add("RopeCord", Color{0.93f, 0.86f, 0.62f, 1.0f});
     materials.Add("RigLink", Color{0.9f, 0.9f, 0.9f, 1.0f});
-    engine.Get<engine::MeshLibrary>().Register(std::make_shared<const engine::Mesh>(MakeHangingFigure()));
     const Controller body = MakeBodyController();
     const Controller scale = MakeScaleController();
     engine.templates().Register(kRigHelpPeopleTemplate, [body, scale](engine::GameObject& root) {
