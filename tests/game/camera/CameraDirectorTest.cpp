@@ -235,11 +235,13 @@ TEST_F(CameraDirectorTest, DestructionStopsTheTweens) {
     Simulate(0.5f);
     WorkMainGame::s_rescueNum = 3;
     Step(3);
-    scene().Destroy(m_characters->gameObject());
+    // Only the director goes: its cameras stay, so what it left running can be watched.
+    engine::FollowOffset* follow = synthetic().GetComponent<engine::FollowOffset>();
+    scene().Destroy(*m_characters);
     Step();
-    const engine::Vec3 frozen = offset();
+    const engine::Vec3 frozen = follow->offset();
     Simulate(0.5f);
-    ExpectNear(offset(), frozen);
+    ExpectNear(follow->offset(), frozen);
     EXPECT_LT(frozen.y, 7.9f);
 }
 
