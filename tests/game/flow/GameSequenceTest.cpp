@@ -237,3 +237,27 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TutorialOnClearTest,
 
 }  // namespace
 }  // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+TEST_F(GameSequenceTest, ACallbackKeptFromAnEndedSceneDoesNothing) {
+    AgreeAs(Status::OptOut);
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    const MainGameUpdateManager::GameEvent staleClear = MainGameUpdateManager::s_clearGame();
+    const MainGameUpdateManager::KeyValueChange staleSteer = MainGameUpdateManager::s_keyValueChange();
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    staleClear();
+    staleSteer(40.0f);
+    Step();
+    EXPECT_EQ(WorkZephra::stageNo(), 0);
+    EXPECT_EQ(update().state(), UpdateState::Play) << "the new scene's play goes on";
+    EXPECT_NEAR(craft().transform().position().x, 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace flowtest
