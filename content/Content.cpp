@@ -5,6 +5,7 @@
 #include "content/FrameworkContent.h"
 #include "content/GameUiContent.h"
 #include "content/LaunchScene.h"
+#include "content/MainGameScene.h"
 #include "content/MenuContent.h"
 #include "content/StageContent.h"
 #include "content/WizardContent.h"
@@ -21,8 +22,7 @@ void RegisterAll(engine::Engine& engine) {
     RegisterStageContent(engine);
     RegisterCraftContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
-    // The game scene's builder comes with the game flow; until then the splash opens an empty scene.
-    engine.scenes().Register(kMainGameScene, [](engine::Scene&) {});
+    RegisterMainGameScene(engine);
 }
 
 }  // namespace content

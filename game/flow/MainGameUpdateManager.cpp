@@ -1,11 +1,96 @@
 #include "game/flow/MainGameUpdateManager.h"
 
+#include <utility>
+
+#include "app/CommonSettingsSaveData.h"
+#include "app/WorkZephra.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "framework/TollvaneDefine.h"
+#include "game/camera/MainGameCameraManager.h"
+#include "game/flow/MainGameObjectManager.h"
+#include "game/ui/MainGameUIManager.h"
+
 namespace Zephra {
+
+using GameCamera = MainGameCameraManager::GameCamera;
 
 void MainGameUpdateManager::ResetStatics() {
     s_keyValueChangeCallback = nullptr;
     s_clearGameCallback = nullptr;
     s_failedGameCallback = nullptr;
+}
+
+void MainGameUpdateManager::Init(MainGameObjectManager* objectManager, MainGameUIManager* uiManager,
+                                 MainGameCameraManager* mainCamera, std::function<void()> callbackResult,
+                                 std::function<void()> callbackFinishGame) {
+    m_objectManager = objectManager;
+    m_uiManager = uiManager;
+    m_cameraManager = mainCamera;
+    // A Ref, not this: the callbacks outlive the scene, and a stale one must do nothing.
+    const engine::Ref<MainGameUpdateManager> self(this);
+    s_keyValueChange([self](float speed) {
+        if (self) self->callbackDragKey(speed);
+    });
+    s_clearGame([self] {
+        if (self) self->clearGame();
+    });
+    s_failedGame([self] {
+        if (self) self->failedGame();
+    });
+    m_callbackResult = std::move(callbackResult);
+    m_callbackFinishGame = std::move(callbackFinishGame);
+    m_state = State::Non;
+    m_playStarted = false;
+}
+
+void MainGameUpdateManager::PlayStart() {
+    if (m_playStarted) return;
+    m_playStarted = true;
+    StartRoutine(yWaitGameStartEffect());
+}
+
+engine::Routine MainGameUpdateManager::yWaitGameStartEffect() {
+    if (m_cameraManager) m_cameraManager->ChangeCamera(GameCamera::Synthetic);
+    co_await engine::WaitSeconds(kStartEffectSeconds);
+    if (m_objectManager) m_objectManager->StartPlay();
+    if (m_uiManager) m_uiManager->StartPlay();
+    m_state = State::Play;
+}
+
+void MainGameUpdateManager::callbackDragKey(float speed) {
+    if (m_state != State::Play) return;
+    if (m_objectManager) m_objectManager->SetSpeedX(speed);
+}
+
+void MainGameUpdateManager::clearGame() {
+    m_state = State::Finish;
+    if (m_uiManager) m_uiManager->DrawClearLogo();
+    if (m_cameraManager) m_cameraManager->StopFollowSyntheticCamera();
+    if (!Tollvane::CommonSettingsSaveData::s_isTutorialComp)
+        Tollvane::TollvaneDefine::instance().AdjustTutorialComp();
+    // Saved before any wait: closing the app on the clear logo or the result resumes on the next stage.
+    WorkZephra::stageNo(WorkZephra::stageNo() + 1);
+    engine::PreferenceStore& store = engine::PreferenceStore::Active();
+    store.SetInt(WorkZephra::kStageNoKey, WorkZephra::stageNo());
+    store.Save();
+    StartRoutine(yWaitClearGame());
+}
+
+engine::Routine MainGameUpdateManager::yWaitClearGame() {
+    co_await engine::WaitSeconds(kClearResultDelay);
+    if (m_callbackResult) m_callbackResult();
+}
+
+void MainGameUpdateManager::failedGame() {
+    m_state = State::Finish;
+    if (m_objectManager) m_objectManager->Failed();
+    if (m_uiManager) m_uiManager->DrawFailed();
+    StartRoutine(yWaitFailedGame());
+}
+
+engine::Routine MainGameUpdateManager::yWaitFailedGame() {
+    co_await engine::WaitSeconds(kFailedResultDelay);
+    if (m_uiManager) m_uiManager->DrawFailedResult(m_callbackFinishGame);
 }
 
 }  // namespace Zephra

@@ -3,18 +3,35 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace Zephra {
 
-// The play state machine of one stage. So far it carries the three static callbacks through which
-// the steering input and the craft report to it; the manager binds them to itself at its Init, and
-// until then (and in tests) whoever sets them receives the reports. Each one may be unset: the
-// invokers check and skip. The callbacks outlive the scene; the objects that invoke them do not.
-// Main thread only.
+class MainGameCameraManager;
+class MainGameObjectManager;
+class MainGameUIManager;
+
+// The play state machine of one stage, from the tap on the title to the moment the result screen
+// takes over: the start effect, steering forwarded to the craft while play is on, the clear flow
+// (stage number raised and saved before any wait, clear logo, result) and the failure flow
+// (enemies turn to the craft, failure logo, failure result). A component placed in the game scene;
+// the game sequence calls Init before the first frame and PlayStart on the start tap.
+//
+// It publishes three static callbacks through which the steering input and the craft report to
+// it; Init binds them to this manager, and until then (and in tests) whoever sets them receives the
+// reports. Each one may be unset: the invokers check and skip. The callbacks outlive the scene;
+// the objects that invoke them do not, and the bound manager is held by a Ref, so a stale callback
+// does nothing. All waits run on scaled game time. Main thread only; no per-frame work.
 class MainGameUpdateManager : public engine::Component {
 public:
+    enum class State : int32_t { Non = 0, Play = 1, Finish = 2 };
+
     using KeyValueChange = std::function<void(float)>;
     using GameEvent = std::function<void()>;
+
+    static constexpr float kStartEffectSeconds = 0.5f;
+    static constexpr float kClearResultDelay = 1.5f;
+    static constexpr float kFailedResultDelay = 1.0f;
 
     // The pointer's horizontal movement in screen pixels since the previous drag event, 0 when the
     // pointer is lifted. Invoked by MainGameCharacterController.
@@ -30,10 +47,40 @@ public:
     // Tests: all three callbacks back to unset.
     static void ResetStatics();
 
+    // Called once by the game sequence before the first frame of the scene. Stores the managers
+    // and the two callbacks, binds the static callbacks to this manager and enters Non.
+    // callbackResult is invoked when the clear result is due; callbackFinishGame is the failure
+    // result's finish (it reloads the scene).
+    void Init(MainGameObjectManager* objectManager, MainGameUIManager* uiManager,
+              MainGameCameraManager* mainCamera, std::function<void()> callbackResult,
+              std::function<void()> callbackFinishGame);
+    // Called by the game sequence on the start tap once the user has agreed: switches to the
+    // follow camera, and 0.5 s later sets the craft and the stage moving, closes the title and
+    // enters Play. A second call while the effect runs or after it is ignored, so a double tap on
+    // the title starts the play once.
+    void PlayStart();
+
+    State state() const { return m_state; }
+
 private:
+    void callbackDragKey(float speed);
+    void clearGame();
+    void failedGame();
+    engine::Routine yWaitGameStartEffect();
+    engine::Routine yWaitClearGame();
+    engine::Routine yWaitFailedGame();
+
     static inline KeyValueChange s_keyValueChangeCallback;
     static inline GameEvent s_clearGameCallback;
     static inline GameEvent s_failedGameCallback;
+
+    engine::Ref<MainGameObjectManager> m_objectManager;
+    engine::Ref<MainGameUIManager> m_uiManager;
+    engine::Ref<MainGameCameraManager> m_cameraManager;
+    std::function<void()> m_callbackResult;
+    std::function<void()> m_callbackFinishGame;
+    State m_state = State::Non;
+    bool m_playStarted = false;
 };
 
 }  // namespace Zephra
