@@ -138,6 +138,8 @@ engine::Ref<engine::GameObject> AddAvatarSlot(engine::GameObject& craft) {
 void BuildPlayer(engine::GameObject& root, const Controller& store) {
     ApplyCraftCollisionMatrix(root.scene());
     root.SetLayer(kCraftLayer);
+    // Stage camera switches fire for the object carrying this tag.
+    root.SetTag("Player");
     Zephra::MainGamePlayer::Settings settings;
     settings.breakSmoke = AddSmoke(root, "BreakSmoke", false);
     settings.shootDownSmoke = AddSmoke(root, "ShootDownSmoke", true);
