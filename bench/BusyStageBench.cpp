@@ -3,6 +3,8 @@
 // exactly one 0.02 s step with everything a frame runs after it. Reported per entity.
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -21,23 +23,6 @@
 #include "engine/resources/Resources.h"
 #include "game/craft/MainGamePlayer.h"
 #include "game/stage/MainGameStageInfo.h"
-
-namespace {
-std::atomic<size_t> s_allocations{0};
-}  // namespace
-
-// Not inlined, so the compiler does not pair a new expression with the free inside.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -112,9 +97,9 @@ struct BusyStage {
 void BM_BusyStageStep(benchmark::State& state) {
     const int hanging = static_cast<int>(state.range(0));
     BusyStage busy(hanging);
-    const size_t allocationsBefore = s_allocations.load();
+    const size_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) busy.engine.Frame(kStep);
-    const auto allocations = static_cast<double>(s_allocations.load() - allocationsBefore);
+    const auto allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
     const int entities = kPeople + kEnemies + hanging;
     state.counters["per_entity"] = benchmark::Counter(
         entities, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

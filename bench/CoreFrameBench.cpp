@@ -1,6 +1,8 @@
 // Cost of one engine frame: components moving their transforms, and running tweens.
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -12,24 +14,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenManager.h"
-
-// Every heap allocation of the program is counted, so a frame's allocations can be reported.
-namespace {
-std::atomic<size_t> s_allocations{0};
-}  // namespace
-
-// Not inlined, so the compiler does not pair a new expression with the free inside.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -58,9 +42,9 @@ std::unique_ptr<engine::Engine> MakeEngine() {
 // Runs the measured frames and reports the cost per entity and the allocations per frame.
 void RunFrames(benchmark::State& state, engine::Engine& engine, int entities) {
     engine.RunFrames(3, kFrame);  // Start and first steps out of the way
-    const size_t allocationsBefore = s_allocations.load();
+    const size_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) engine.Frame(kFrame);
-    const auto allocations = static_cast<double>(s_allocations.load() - allocationsBefore);
+    const auto allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
     state.counters["per_entity"] = benchmark::Counter(
         entities, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);

@@ -5,6 +5,8 @@
 // Arguments: people, and the shadow map's size (0: the default).
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
@@ -36,23 +38,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-namespace {
-std::atomic<size_t> s_allocations{0};
-}  // namespace
-
-// Every heap allocation is counted, so a frame's allocations can be reported.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -274,7 +259,7 @@ void BM_RenderFrame(benchmark::State& state) {
 
     std::vector<double> frames;
     frames.reserve(4096);
-    const size_t allocationsBefore = s_allocations.load();
+    const size_t allocationsBefore = bench::AllocationCount();
     const double processBefore = ProcessSeconds();
     float time = 0.0f;
     for (auto _ : state) {
@@ -288,7 +273,7 @@ void BM_RenderFrame(benchmark::State& state) {
         frames.push_back(elapsed.count());
         state.SetIterationTime(elapsed.count());
     }
-    const auto allocations = static_cast<double>(s_allocations.load() - allocationsBefore);
+    const auto allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
     // Processor time over all threads: the frame time on a machine with one core for everything.
     state.counters["cpu_ms"] =
         (ProcessSeconds() - processBefore) * 1000.0 / static_cast<double>(frames.size());
