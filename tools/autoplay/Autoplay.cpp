@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/WorkMainGame.h"
 #include "app/WorkZephra.h"
@@ -43,12 +42,14 @@ constexpr int kAfterNextFrames = 30;
 // Steering: the lanes the course leaves, the look-ahead, and the finger's reach.
 constexpr float kCourseHalfWidth = 4.0f;
 constexpr float kPeopleAhead = 20.0f;
-constexpr float kObstacleAhead = 16.0f;
+constexpr float kObstacleAhead = 20.0f;
 constexpr float kObstacleBehind = 2.0f;
 constexpr float kCraftHalfWidth = 1.3f;  // the craft and the chain swinging under it
 constexpr float kLaneGain = 2.0f;        // sideways speed per unit off the lane
-constexpr float kMaxSideSpeed = 4.0f;
-constexpr float kMaxPixelsPerFrame = 100.0f;
+constexpr float kMaxSideSpeed = 8.0f;
+constexpr float kClearance = 0.2f;
+constexpr float kEdgeSlack = 0.5f;  // how far past the lanes the craft may still fly
+constexpr float kMaxPixelsPerFrame = 230.0f;
 constexpr float kScreenMargin = 40.0f;
 constexpr float kPointerHeight = 0.3f;  // fraction of the screen height, over the steering area
 
@@ -118,12 +119,6 @@ void Autoplay::OnEndOfFrame() {
 }
 
 void Autoplay::Act() {
-    if (std::getenv("AP_DEBUG"))
-        std::fprintf(stderr, "f%lld phase %d wait %d wiz %zu scene %s title %d wizard %d\n",
-                     (long long)m_engine.time().frameCount, (int)m_phase, m_waitFrames, m_wizardStep,
-                     m_engine.scenes().active() ? m_engine.scenes().active()->name().c_str() : "-",
-                     FindActive("TitleButton") != nullptr,
-                     FindActive(content::kUserInitialSettings) != nullptr);
     Zephra::MainGameSequence* sequence = SequenceOf(m_engine.scenes().active());
     if (!sequence || !sequence->updateManager()) return;  // the splash, or a load in between
     if (m_phase == Phase::Playing) {
@@ -157,11 +152,6 @@ bool Autoplay::PassWizard() {
     engine::GameObject* wizard = FindActive(content::kUserInitialSettings);
     if (!wizard) return false;
     // Pages may be skipped (a language already chosen): the first shown step from here on.
-    if (std::getenv("AP_DEBUG")) {
-        for (engine::Transform* child : wizard->transform().children())
-            std::fprintf(stderr, "  page %s active %d\n", child->gameObject().name().c_str(),
-                         child->gameObject().activeInHierarchy());
-    }
     for (size_t step = m_wizardStep; step < std::size(kWizardSteps); ++step) {
         const std::string_view path = kWizardSteps[step];
         const size_t slash = path.find('/');
@@ -252,13 +242,14 @@ float Autoplay::LaneX(Zephra::MainGameSequence& sequence) const {
         const float ahead = at.z - craft.z;
         if (ahead < -kObstacleBehind || ahead > kObstacleAhead) continue;
         const float half = 0.5f * box->size().x * obstacle->transform().lossyScale().x + kCraftHalfWidth;
-        if (std::fabs(lane - at.x) >= half) continue;
+        // Keep to the side the craft is on (crossing the roller's span is what hits it), unless
+        // that side is walled by the course's edge.
         const float left = at.x - half;
         const float right = at.x + half;
-        const bool leftFree = left >= -kCourseHalfWidth;
-        const bool rightFree = right <= kCourseHalfWidth;
-        const bool goLeft = leftFree && (!rightFree || std::fabs(lane - left) < std::fabs(right - lane));
-        lane = goLeft ? left - 0.2f : right + 0.2f;
+        const bool leftFree = left >= -kCourseHalfWidth - kEdgeSlack;
+        const bool rightFree = right <= kCourseHalfWidth + kEdgeSlack;
+        const bool goLeft = leftFree && (!rightFree || craft.x < at.x);
+        lane = goLeft ? std::min(lane, left - kClearance) : std::max(lane, right + kClearance);
     }
     return lane;
 }
@@ -279,7 +270,8 @@ void Autoplay::Steer(Zephra::MainGameSequence& sequence) {
     } else if (!m_steering || m_pointerX + pixels < kScreenMargin ||
                m_pointerX + pixels > width - kScreenMargin) {
         Lift();
-        m_pointerX = 0.5f * width;
+        // Press where the finger has the whole screen to move across.
+        m_pointerX = pixels > 0.0f ? kScreenMargin : width - kScreenMargin;
         input().PointerDown(engine::Vec2(m_pointerX, y));
         m_steering = true;
     } else {
