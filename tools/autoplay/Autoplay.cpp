@@ -99,6 +99,10 @@ Autoplay::Autoplay(engine::Engine& engine, Options options)
     }
 }
 
+int Autoplay::CatalogueSize() {
+    return static_cast<int>(Zephra::MainGameStageDefine::instance().stageInfos().size());
+}
+
 bool Autoplay::allCleared() const {
     return !m_results.empty() &&
            std::all_of(m_results.begin(), m_results.end(), [](const StageResult& r) { return r.cleared; });
@@ -195,9 +199,7 @@ void Autoplay::FinishStage(bool cleared) {
     m_results.push_back(m_current);
     m_options.onStage(m_current);
     if (m_stagesPlanned == 0) {
-        m_stagesPlanned = m_options.stages > 0
-                              ? m_options.stages
-                              : static_cast<int>(Zephra::MainGameStageDefine::instance().stageInfos().size());
+        m_stagesPlanned = m_options.stages > 0 ? m_options.stages : CatalogueSize();
     }
     m_phase = Phase::Result;
     m_waitFrames = 0;

@@ -54,6 +54,9 @@ public:
     int hookOrder() const override { return 1000; }
     void OnEndOfFrame() override;
 
+    // The stages of the game's catalogue, the default number of stages to play.
+    static int CatalogueSize();
+    float stageLimitSeconds() const { return m_options.stageLimitSeconds; }
     // Every planned stage is played (or the run stopped at an overlong stage).
     bool done() const { return m_done; }
     // Every played stage was cleared, and at least one was played.
