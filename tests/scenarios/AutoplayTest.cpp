@@ -19,11 +19,11 @@ constexpr float kStageLimitSeconds = 120.0f;
 
 class AutoplayRun : public GameSceneFixture {
 protected:
-    autoplay::Autoplay& StartBot(int stages) {
+    autoplay::Autoplay& StartBot(int stages, float stageLimitSeconds = kStageLimitSeconds) {
         engine().random().Seed(kDefaultSeed);
         autoplay::Autoplay::Options options;
         options.stages = stages;
-        options.stageLimitSeconds = kStageLimitSeconds;
+        options.stageLimitSeconds = stageLimitSeconds;
         options.onStage = [this](const autoplay::StageResult& result) { lines.push_back(result.Line()); };
         auto& bot = engine().Provide(std::make_unique<autoplay::Autoplay>(engine(), std::move(options)));
         engine().scenes().LoadSceneNow(content::kLaunchScene);
@@ -48,8 +48,41 @@ TEST_F(AutoplayRun, ClearsEveryStageOfTheCatalogueFromAFreshInstall) {
     }
     EXPECT_TRUE(bot.allCleared());
     for (int i = 0; i < stages; ++i) EXPECT_EQ(bot.results()[i].stage, i + 1);
-    RecordProperty("lines", ::testing::PrintToString(lines));
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+}
+
+TEST_F(AutoplayRun, StopsAfterTheStagesAskedForAndWrapsPastTheCatalogue) {
+    const int stages = autoplay::Autoplay::CatalogueSize() + 1;
+    autoplay::Autoplay& bot = StartBot(stages);
+    ASSERT_TRUE(RunUntil([&bot] { return bot.done(); }, static_cast<float>(stages) * 140.0f));
+    ASSERT_EQ(bot.results().size(), static_cast<size_t>(stages)) << ::testing::PrintToString(lines);
+    EXPECT_EQ(bot.results().back().stage, stages);
+    EXPECT_TRUE(bot.allCleared()) << ::testing::PrintToString(lines);
+    const size_t played = bot.results().size();
+    Simulate(5.0f);
+    EXPECT_EQ(bot.results().size(), played) << "a finished bot plays on no further";
+    EXPECT_FALSE(input().GetMouseButton(engine::PointerButton::Left)) << "and leaves no finger down";
+}
+
+TEST_F(AutoplayRun, APlayLongerThanTheLimitIsAFailureAndEndsTheRun) {
+    autoplay::Autoplay& bot = StartBot(0, 3.0f);
+    ASSERT_TRUE(RunUntil([&bot] { return bot.done(); }, 60.0f));
+    ASSERT_EQ(bot.results().size(), 1u);
+    const autoplay::StageResult& result = bot.results().front();
+    EXPECT_FALSE(result.cleared);
+    EXPECT_EQ(result.stage, 1);
+    EXPECT_GE(result.seconds, 3.0f);
+    EXPECT_LT(result.seconds, 3.1f);
+    EXPECT_THAT(result.Line(), ::testing::StartsWith("stage 1: failed caught "));
+    EXPECT_FALSE(bot.allCleared());
+}
+
+TEST(AutoplayLine, NamesTheStageItsOutcomeTheCountsAndTheFlightTime) {
+    const autoplay::StageResult cleared{
+        .stage = 2, .cleared = true, .caught = 19, .stored = 6, .lost = 1, .seconds = 40.44f};
+    EXPECT_EQ(cleared.Line(), "stage 2: clear caught 19 stored 6 lost 1 time 40.4s");
+    const autoplay::StageResult failed{.stage = 1, .caught = 0, .seconds = 3.0f};
+    EXPECT_EQ(failed.Line(), "stage 1: failed caught 0 stored 0 lost 0 time 3.0s");
 }
 
 }  // namespace
