@@ -154,7 +154,10 @@ void Autoplay::ActOnTitle(Zephra::MainGameSequence& sequence) {
 
 bool Autoplay::PassWizard() {
     engine::GameObject* wizard = FindActive(content::kUserInitialSettings);
-    if (!wizard) return false;
+    if (!wizard) {
+        m_wizardStep = 0;  // should it open again, it starts from its first page
+        return false;
+    }
     // Pages may be skipped (a language already chosen): the first shown step from here on.
     for (size_t step = m_wizardStep; step < std::size(kWizardSteps); ++step) {
         const std::string_view path = kWizardSteps[step];
