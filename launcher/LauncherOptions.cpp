@@ -17,6 +17,13 @@ ParseResult ParseOptions(int argc, char** argv) {
     CLI::Option* installerOption = app.add_option(
         "--installer", installer, "Name of what installed the game (default: $ZEPHRA_INSTALLER, else empty)");
     app.add_option("--scene", options.scene, "Start in this registered scene instead of the launch scene");
+    CLI::Option* autoplay = app.add_flag(
+        "--autoplay", options.autoplay,
+        "Let the bot play, printing one line per stage; exit status 0 when every stage was cleared");
+    app.add_option("--stages", options.autoplayStages,
+                   "With --autoplay: stages to play (default: every stage of the catalogue once)")
+        ->check(CLI::PositiveNumber)
+        ->needs(autoplay);
     AddWindowOptions(app, options.window);
     try {
         app.parse(argc, argv);

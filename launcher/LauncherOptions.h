@@ -15,6 +15,8 @@ struct LauncherOptions {
     std::string dataDir;                   // empty: ZEPHRA_DATA_DIR, else the per-user data folder
     std::optional<std::string> installer;  // unset: ZEPHRA_INSTALLER, else empty
     std::string scene;                     // empty: the launch scene
+    bool autoplay = false;                 // the bot plays, through input events only
+    int autoplayStages = 0;                // 0: every stage of the catalogue once
     WindowOptions window;
 };
 

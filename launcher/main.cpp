@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 
 #include "content/Content.h"
 #include "engine/core/Engine.h"
@@ -6,10 +7,12 @@
 #include "engine/gl/WindowLoop.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/Startup.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr float kAutoplayScreenSeconds = 60.0f;  // title, wizard and result of one stage, generously
 
 int RunHeadless(engine::Engine& engine, const launcher::LauncherOptions& options) {
     const int frames = options.frames >= 0 ? options.frames : 600;
@@ -26,6 +29,32 @@ int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options
     window.frames = options.frames;
     window.screenshotPath = options.window.screenshotPath;
     return engine::RunWindowLoop(engine, window);
+}
+
+// The bot plays until its stages are done (or a play overruns), headless in fixed frames or in
+// the window; a run that stalls elsewhere (a screen it cannot pass) ends at the frame cap.
+int RunAutoplay(engine::Engine& engine, const launcher::LauncherOptions& options) {
+    autoplay::Autoplay::Options botOptions;
+    botOptions.stages = options.autoplayStages;
+    const int stages =
+        options.autoplayStages > 0 ? options.autoplayStages : autoplay::Autoplay::CatalogueSize();
+    auto& bot = engine.Provide(std::make_unique<autoplay::Autoplay>(engine, std::move(botOptions)));
+    const float secondsPerStage = bot.stageLimitSeconds() + kAutoplayScreenSeconds;
+    const int cap = options.frames >= 0
+                        ? options.frames
+                        : static_cast<int>(static_cast<float>(stages) * secondsPerStage / kHeadlessFrame);
+    if (options.headless) {
+        for (int frame = 0; frame < cap && !bot.done(); ++frame) engine.Frame(kHeadlessFrame);
+    } else {
+        engine::WindowLoopOptions window;
+        window.width = options.window.width;
+        window.height = options.window.height;
+        window.frames = options.frames;
+        window.stopAfterFrame = [&bot] { return bot.done(); };
+        if (const int status = engine::RunWindowLoop(engine, window); status != 0) return status;
+    }
+    if (!bot.done()) std::fprintf(stderr, "zephra: autoplay stopped before its stages were played\n");
+    return bot.done() && bot.allCleared() ? 0 : 1;
 }
 
 }  // namespace
@@ -47,6 +76,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.scenes().LoadSceneNow(scene);
+    if (options.autoplay) return RunAutoplay(engine, options);
     if (options.headless) return RunHeadless(engine, options);
     return RunWindowed(engine, options);
 }

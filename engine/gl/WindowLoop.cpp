@@ -77,6 +77,7 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
             screenshot || frame == 0 ? FixedFrameLength(engine) : static_cast<float>(std::max(elapsed, 0.0));
         engine.Frame(length);
         renderer.Present(window.framebufferWidth(), window.framebufferHeight());
+        if (options.stopAfterFrame && options.stopAfterFrame()) break;
         if (screenshot) continue;
 
         // Uncapped frame rates let the display pace the loop; capped ones are paced here.

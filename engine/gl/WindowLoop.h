@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/gl/RenderSettings.h"
@@ -14,6 +15,9 @@ struct WindowLoopOptions {
     int frames = -1;             // stop after this many frames; -1 runs until the window closes
     std::string screenshotPath;  // when set: render `frames` frames (60 when unset) and write a PNG
     std::string title = "Zephra";
+    // Asked after each frame; true ends the loop as closing the window does (a bot that is done).
+    // Must not run a frame itself.
+    std::function<bool()> stopAfterFrame;
     RenderSettings render;
 };
 

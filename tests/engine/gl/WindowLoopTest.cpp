@@ -85,6 +85,14 @@ TEST_F(WindowLoopTest, PlayingStopsAfterTheGivenFrames) {
     EXPECT_EQ(engine().screen().height, 960);
 }
 
+TEST_F(WindowLoopTest, PlayingStopsAfterTheFrameTheStopCallbackAsksFor) {
+    engine::WindowLoopOptions options;
+    options.frames = 50;
+    options.stopAfterFrame = [this] { return engine().time().frameCount >= 4; };
+    EXPECT_EQ(engine::RunWindowLoop(engine(), options), 0);
+    EXPECT_EQ(engine().time().frameCount, 4);
+}
+
 TEST_F(WindowLoopTest, UnwritablePictureIsAFailure) {
     engine::WindowLoopOptions options;
     options.frames = 1;

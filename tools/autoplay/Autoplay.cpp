@@ -1,0 +1,312 @@
+#include "tools/autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/WorkMainGame.h"
+#include "app/WorkZephra.h"
+#include "content/WizardContent.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/craft/MainGamePlayer.h"
+#include "game/flow/MainGameObjectManager.h"
+#include "game/flow/MainGameSequence.h"
+#include "game/flow/MainGameUpdateManager.h"
+#include "game/rescue/MainGameEscapePeople.h"
+#include "game/stage/MainGameStageDefine.h"
+
+namespace autoplay {
+namespace {
+
+using Zephra::MainGamePlayer;
+using Zephra::MainGameUpdateManager;
+using Zephra::WorkMainGame;
+
+// The wizard's buttons in the order a user outside the United States meets them.
+constexpr std::string_view kWizardSteps[] = {
+    "SelectLanguagePage/NextButton", "SelectCountryPage/OtherCountriesButton", "SelectCountryPage/NextButton",
+    "AgreeTermsPage/AgreeButton",    "PrivacyPage_Other/ConfirmButton",
+};
+constexpr int kWizardPageFrames = 30;  // a page's transition
+constexpr int kTitleFrames = 40;       // the start effect after the title tap
+constexpr int kResultSlideFrames = 60;
+constexpr int kAfterNextFrames = 30;
+
+// Steering: the lanes the course leaves, the look-ahead, and the finger's reach.
+constexpr float kCourseHalfWidth = 4.0f;
+constexpr float kPeopleAhead = 20.0f;
+constexpr float kObstacleAhead = 20.0f;
+constexpr float kObstacleBehind = 2.0f;
+constexpr float kCraftHalfWidth = 1.3f;  // the craft and the chain swinging under it
+constexpr float kLaneGain = 2.0f;        // sideways speed per unit off the lane
+constexpr float kMaxSideSpeed = 8.0f;
+constexpr float kClearance = 0.2f;
+constexpr float kEdgeSlack = 0.5f;  // how far past the lanes the craft may still fly
+constexpr float kMaxPixelsPerFrame = 230.0f;
+constexpr float kScreenMargin = 40.0f;
+constexpr float kPointerHeight = 0.3f;  // fraction of the screen height, over the steering area
+
+engine::GameObject* FindActiveNamed(engine::GameObject& from, std::string_view name) {
+    if (!from.activeInHierarchy() || from.destroyRequested()) return nullptr;
+    if (from.name() == name) return &from;
+    for (engine::Transform* child : from.transform().children()) {
+        if (engine::GameObject* found = FindActiveNamed(child->gameObject(), name)) return found;
+    }
+    return nullptr;
+}
+
+std::optional<engine::Vec2> ScreenPointOf(engine::GameObject& element) {
+    auto* canvas = element.GetComponentInParent<engine::Canvas>();
+    auto* rect = element.GetComponent<engine::RectTransform>();
+    if (!canvas || !rect) return std::nullopt;
+    // The centre, not the pivot: a pivot on an edge can miss the button.
+    const auto corners = rect->WorldCorners();
+    return canvas->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+}
+
+Zephra::MainGameSequence* SequenceOf(engine::Scene* scene) {
+    engine::GameObject* root = scene ? scene->FindByName("MainGameSequence") : nullptr;
+    return root ? root->GetComponent<Zephra::MainGameSequence>() : nullptr;
+}
+
+int CaughtCount() {
+    return WorkMainGame::s_rescueNum + WorkMainGame::s_storeNum;
+}
+
+}  // namespace
+
+std::string StageResult::Line() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "stage %d: %s caught %d stored %d lost %d time %.1fs", stage,
+                  cleared ? "clear" : "failed", caught, stored, lost, static_cast<double>(seconds));
+    return line;
+}
+
+Autoplay::Autoplay(engine::Engine& engine, Options options)
+    : m_engine(engine), m_options(std::move(options)) {
+    if (!m_options.onStage) {
+        m_options.onStage = [](const StageResult& result) {
+            std::printf("%s\n", result.Line().c_str());
+            std::fflush(stdout);
+        };
+    }
+}
+
+int Autoplay::CatalogueSize() {
+    return static_cast<int>(Zephra::MainGameStageDefine::instance().stageInfos().size());
+}
+
+bool Autoplay::allCleared() const {
+    return !m_results.empty() &&
+           std::all_of(m_results.begin(), m_results.end(), [](const StageResult& r) { return r.cleared; });
+}
+
+engine::Input& Autoplay::input() {
+    return m_engine.Get<engine::Input>();
+}
+
+void Autoplay::OnEndOfFrame() {
+    if (m_done) return;
+    if (m_tapRelease) {
+        input().PointerUp(*m_tapRelease);
+        m_tapRelease.reset();
+        return;
+    }
+    Act();
+}
+
+void Autoplay::Act() {
+    Zephra::MainGameSequence* sequence = SequenceOf(m_engine.scenes().active());
+    if (!sequence || !sequence->updateManager()) return;  // the splash, or a load in between
+    if (m_phase == Phase::Playing) {
+        ActInPlay(*sequence);  // counts every frame, also while waiting
+        return;
+    }
+    if (m_waitFrames > 0) {
+        --m_waitFrames;
+        return;
+    }
+    if (m_phase == Phase::Title)
+        ActOnTitle(*sequence);
+    else
+        ActOnResult();
+}
+
+void Autoplay::ActOnTitle(Zephra::MainGameSequence& sequence) {
+    if (PassWizard()) return;
+    if (sequence.updateManager()->state() == MainGameUpdateManager::State::Play) {
+        m_phase = Phase::Playing;
+        m_current = StageResult{.stage = Zephra::WorkZephra::stageNo() + 1};
+        m_lastCount = CaughtCount();
+        m_playStart = m_engine.time().time;
+        m_steering = false;
+        return;
+    }
+    if (engine::GameObject* title = FindActive("TitleButton")) Tap(*title, kTitleFrames);
+}
+
+bool Autoplay::PassWizard() {
+    engine::GameObject* wizard = FindActive(content::kUserInitialSettings);
+    if (!wizard) {
+        m_wizardStep = 0;  // should it open again, it starts from its first page
+        return false;
+    }
+    // Pages may be skipped (a language already chosen): the first shown step from here on.
+    for (size_t step = m_wizardStep; step < std::size(kWizardSteps); ++step) {
+        const std::string_view path = kWizardSteps[step];
+        const size_t slash = path.find('/');
+        engine::GameObject* page = FindActiveNamed(*wizard, path.substr(0, slash));
+        engine::GameObject* button = page ? FindActiveNamed(*page, path.substr(slash + 1)) : nullptr;
+        if (!button) continue;
+        Tap(*button, kWizardPageFrames);
+        m_wizardStep = step + 1;
+        break;
+    }
+    return true;
+}
+
+void Autoplay::ActInPlay(Zephra::MainGameSequence& sequence) {
+    const int count = CaughtCount();
+    m_current.caught += std::max(0, count - m_lastCount);
+    m_lastCount = count;
+    MainGamePlayer* craft = sequence.objectManager() ? sequence.objectManager()->player() : nullptr;
+    const double elapsed = m_engine.time().time - m_playStart;
+    if (sequence.updateManager()->state() == MainGameUpdateManager::State::Finish) {
+        FinishStage(craft && craft->state() == MainGamePlayer::State::Clear);
+        return;
+    }
+    if (elapsed > m_options.stageLimitSeconds) {
+        FinishStage(false);
+        m_done = true;  // the game would not end this play; nothing further to learn
+        return;
+    }
+    if (craft && craft->state() == MainGamePlayer::State::Play)
+        Steer(sequence);
+    else
+        Lift();
+}
+
+void Autoplay::FinishStage(bool cleared) {
+    Lift();
+    m_current.cleared = cleared;
+    m_current.stored = WorkMainGame::s_storeNum;
+    m_current.lost = std::max(0, m_current.caught - WorkMainGame::s_rescueNum - WorkMainGame::s_storeNum);
+    m_current.seconds = static_cast<float>(m_engine.time().time - m_playStart);
+    m_results.push_back(m_current);
+    m_options.onStage(m_current);
+    if (m_stagesPlanned == 0) {
+        m_stagesPlanned = m_options.stages > 0 ? m_options.stages : CatalogueSize();
+    }
+    m_phase = Phase::Result;
+    m_waitFrames = 0;
+    if (static_cast<int>(m_results.size()) >= m_stagesPlanned) m_done = true;
+}
+
+void Autoplay::ActOnResult() {
+    engine::GameObject* next = FindActive("NextButton");
+    if (!next) return;
+    if (m_resultSeenFrames < kResultSlideFrames) {
+        ++m_resultSeenFrames;  // let the result slide in before the tap
+        return;
+    }
+    m_resultSeenFrames = 0;
+    Tap(*next, kAfterNextFrames);
+    m_phase = Phase::Title;
+}
+
+// The lane to fly: above the nearest fleeing person ahead, else straight on, then out of the span
+// of any roller just ahead, towards its nearer free side.
+float Autoplay::LaneX(Zephra::MainGameSequence& sequence) const {
+    const engine::Vec3 craft = sequence.objectManager()->player()->transform().position();
+    engine::Scene& scene = *m_engine.scenes().active();
+    float lane = craft.x;
+    float nearest = kPeopleAhead;
+    for (engine::GameObject* root : scene.rootObjects()) {
+        for (auto* person : root->GetComponentsInChildren<Zephra::MainGameEscapePeople>()) {
+            if (person->state() != Zephra::MainGameEscapePeople::State::Escape) continue;
+            const engine::Vec3 at = person->transform().position();
+            const float ahead = at.z - craft.z;
+            if (ahead > 0.0f && ahead < nearest) {
+                nearest = ahead;
+                lane = at.x;
+            }
+        }
+    }
+    lane = std::clamp(lane, -kCourseHalfWidth, kCourseHalfWidth);
+    for (engine::GameObject* obstacle : scene.FindAllWithTag(MainGamePlayer::kObstacleTag)) {
+        auto* box = obstacle->GetComponent<engine::BoxCollider>();
+        if (!box || !box->enabled() || !obstacle->activeInHierarchy()) continue;
+        const engine::Vec3 at = obstacle->transform().position();
+        const float ahead = at.z - craft.z;
+        if (ahead < -kObstacleBehind || ahead > kObstacleAhead) continue;
+        const float half = 0.5f * box->size().x * obstacle->transform().lossyScale().x + kCraftHalfWidth;
+        // Keep to the side the craft is on (crossing the roller's span is what hits it), unless
+        // that side is walled by the course's edge.
+        const float left = at.x - half;
+        const float right = at.x + half;
+        const bool leftFree = left >= -kCourseHalfWidth - kEdgeSlack;
+        const bool rightFree = right <= kCourseHalfWidth + kEdgeSlack;
+        const bool goLeft = leftFree && (!rightFree || craft.x < at.x);
+        lane = goLeft ? std::min(lane, left - kClearance) : std::max(lane, right + kClearance);
+    }
+    return lane;
+}
+
+// Each drag event sets the craft's sideways speed from the pointer's move since the previous one:
+// the finger moves every frame by the pixels of the speed it wants, lifts (speed 0) once the craft
+// is in its lane, and presses again in the middle before it would leave the screen.
+void Autoplay::Steer(Zephra::MainGameSequence& sequence) {
+    const float stepSeconds = m_engine.time().fixedDeltaTime;
+    const float unitsPerSecondPerPixel = MainGamePlayer::s_ySpeed * stepSeconds / MainGamePlayer::s_xAxis;
+    const float x = sequence.objectManager()->player()->transform().position().x;
+    const float wanted = std::clamp((LaneX(sequence) - x) * kLaneGain, -kMaxSideSpeed, kMaxSideSpeed);
+    const float pixels = std::clamp(wanted / unitsPerSecondPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+    const float width = static_cast<float>(m_engine.screen().width);
+    const float y = kPointerHeight * static_cast<float>(m_engine.screen().height);
+    if (std::fabs(pixels) < 1.0f) {
+        Lift();
+    } else if (!m_steering || m_pointerX + pixels < kScreenMargin ||
+               m_pointerX + pixels > width - kScreenMargin) {
+        Lift();
+        // Press where the finger has the whole screen to move across.
+        m_pointerX = pixels > 0.0f ? kScreenMargin : width - kScreenMargin;
+        input().PointerDown(engine::Vec2(m_pointerX, y));
+        m_steering = true;
+    } else {
+        m_pointerX += pixels;
+        input().PointerMove(engine::Vec2(m_pointerX, y));
+    }
+}
+
+void Autoplay::Lift() {
+    if (!m_steering) return;
+    const float y = kPointerHeight * static_cast<float>(m_engine.screen().height);
+    input().PointerUp(engine::Vec2(m_pointerX, y));
+    m_steering = false;
+}
+
+void Autoplay::Tap(engine::GameObject& element, int waitFrames) {
+    const std::optional<engine::Vec2> at = ScreenPointOf(element);
+    if (!at) return;
+    input().PointerDown(*at);
+    m_tapRelease = *at;
+    m_waitFrames = waitFrames;
+}
+
+engine::GameObject* Autoplay::FindActive(std::string_view name) const {
+    engine::Scene* scene = m_engine.scenes().active();
+    if (!scene) return nullptr;
+    for (engine::GameObject* root : scene->rootObjects()) {
+        if (engine::GameObject* found = FindActiveNamed(*root, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace autoplay
