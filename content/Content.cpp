@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/AdOverlay.h"
 #include "content/CameraContent.h"
 #include "content/CraftContent.h"
 #include "content/FrameworkContent.h"
@@ -23,6 +24,7 @@ void RegisterAll(engine::Engine& engine) {
     RegisterCraftContent(engine);
     engine.scenes().Register(kLaunchScene, BuildLaunchScene);
     RegisterMainGameScene(engine);
+    CreateAdOverlay(engine);
 }
 
 }  // namespace content
