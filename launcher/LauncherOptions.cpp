@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/autoplay/ScreenshotMoment.h"
+
 namespace launcher {
 
 ParseResult ParseOptions(int argc, char** argv) {
@@ -25,6 +27,18 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->needs(autoplay);
     AddWindowOptions(app, options.window);
+    app.add_option("--screenshot-at", options.screenshotAt,
+                   "With --screenshot: take it at this moment instead of after the last frame: seconds of "
+                   "game time, title, chain:<n> (n people hanging) or clear (the clear result), each "
+                   "optionally +<seconds> later; fixed 1/60 s frames, so the same picture on every run")
+        ->type_name("WHEN")
+        ->needs(app.get_option("--screenshot"))
+        ->check(
+            [](const std::string& text) {
+                std::string error;
+                return autoplay::ScreenshotMoment::Parse(text, &error) ? std::string() : error;
+            },
+            "WHEN");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "content/Content.h"
 #include "engine/core/Engine.h"
@@ -8,6 +9,7 @@
 #include "launcher/LauncherOptions.h"
 #include "launcher/Startup.h"
 #include "tools/autoplay/Autoplay.h"
+#include "tools/autoplay/ScreenshotMoment.h"
 
 namespace {
 
@@ -22,13 +24,24 @@ int RunHeadless(engine::Engine& engine, const launcher::LauncherOptions& options
     return 0;
 }
 
-int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options) {
+engine::WindowLoopOptions WindowLoopOptionsOf(engine::Engine& engine,
+                                              const launcher::LauncherOptions& options) {
     engine::WindowLoopOptions window;
     window.width = options.window.width;
     window.height = options.window.height;
     window.frames = options.frames;
     window.screenshotPath = options.window.screenshotPath;
-    return engine::RunWindowLoop(engine, window);
+    if (!options.screenshotAt.empty()) {
+        // The option's check has parsed it already.
+        auto moment = std::make_shared<autoplay::ScreenshotMoment>(
+            *autoplay::ScreenshotMoment::Parse(options.screenshotAt));
+        window.screenshotNow = [&engine, moment] { return moment->Reached(engine); };
+    }
+    return window;
+}
+
+int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options) {
+    return engine::RunWindowLoop(engine, WindowLoopOptionsOf(engine, options));
 }
 
 // The bot plays until its stages are done (or a play overruns), headless in fixed frames or in
@@ -46,12 +59,14 @@ int RunAutoplay(engine::Engine& engine, const launcher::LauncherOptions& options
     if (options.headless) {
         for (int frame = 0; frame < cap && !bot.done(); ++frame) engine.Frame(kHeadlessFrame);
     } else {
-        engine::WindowLoopOptions window;
-        window.width = options.window.width;
-        window.height = options.window.height;
-        window.frames = options.frames;
+        engine::WindowLoopOptions window = WindowLoopOptionsOf(engine, options);
         window.stopAfterFrame = [&bot] { return bot.done(); };
-        if (const int status = engine::RunWindowLoop(engine, window); status != 0) return status;
+        const bool screenshot = !window.screenshotPath.empty();
+        // Without a chosen moment the picture is the bot's last frame.
+        if (screenshot && !window.screenshotNow) window.screenshotNow = [&bot] { return bot.done(); };
+        const int status = engine::RunWindowLoop(engine, window);
+        // A screenshot run ends at its moment, usually before the bot is done.
+        if (status != 0 || screenshot) return status;
     }
     if (!bot.done()) std::fprintf(stderr, "zephra: autoplay stopped before its stages were played\n");
     return bot.done() && bot.allCleared() ? 0 : 1;

@@ -61,12 +61,25 @@ void SyncScreen(Engine& engine, const GameWindow& window) {
     engine.screen().height = window.framebufferHeight();
 }
 
+int WriteScreenshot(const std::string& path, const GlRenderer& renderer, int frames) {
+    std::string error;
+    if (!WritePng(path, renderer.ReadPixels(), &error)) {
+        Log::Error("screenshot: {}", error);
+        return 1;
+    }
+    Log::Info("screenshot written to {} after {} frames", path, frames);
+    return 0;
+}
+
 int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, GlRenderer& renderer) {
     const bool screenshot = !options.screenshotPath.empty();
-    const int frames = screenshot && options.frames < 0 ? kDefaultScreenshotFrames : options.frames;
+    const bool atMoment = screenshot && options.screenshotNow;
+    const int frames =
+        screenshot && !atMoment && options.frames < 0 ? kDefaultScreenshotFrames : options.frames;
     gl::FramePacer pacer;
     int swapInterval = -1;
-    for (int frame = 0; (frames < 0 || frame < frames) && !window.closeRequested(); ++frame) {
+    int frame = 0;
+    for (; (frames < 0 || frame < frames) && !window.closeRequested(); ++frame) {
         const double start = window.Now();
         const double elapsed = pacer.BeginFrame(start);
         const std::vector<GameWindow::Event>& events = window.PollEvents();
@@ -77,7 +90,13 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
             screenshot || frame == 0 ? FixedFrameLength(engine) : static_cast<float>(std::max(elapsed, 0.0));
         engine.Frame(length);
         renderer.Present(window.framebufferWidth(), window.framebufferHeight());
-        if (options.stopAfterFrame && options.stopAfterFrame()) break;
+        if (atMoment && options.screenshotNow()) {
+            return WriteScreenshot(options.screenshotPath, renderer, frame + 1);
+        }
+        if (options.stopAfterFrame && options.stopAfterFrame()) {
+            ++frame;
+            break;
+        }
         if (screenshot) continue;
 
         // Uncapped frame rates let the display pace the loop; capped ones are paced here.
@@ -90,13 +109,11 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
         if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     if (!screenshot) return 0;
-    std::string error;
-    if (!WritePng(options.screenshotPath, renderer.ReadPixels(), &error)) {
-        Log::Error("screenshot: {}", error);
+    if (atMoment) {
+        Log::Error("screenshot: the chosen moment did not come in {} frames", frame);
         return 1;
     }
-    Log::Info("screenshot written to {} after {} frames", options.screenshotPath, frames);
-    return 0;
+    return WriteScreenshot(options.screenshotPath, renderer, frame);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ struct WindowLoopOptions {
     // Asked after each frame; true ends the loop as closing the window does (a bot that is done).
     // Must not run a frame itself.
     std::function<bool()> stopAfterFrame;
+    // With screenshotPath: asked after each frame; the first true writes that frame and ends the
+    // loop (a chosen moment of the game). Unset: the last frame is written. Must not run a frame.
+    std::function<bool()> screenshotNow;
     RenderSettings render;
 };
 
@@ -29,10 +32,12 @@ struct WindowLoopOptions {
 //
 // With a screenshot path the window stays hidden and frames have the fixed length
 // 1 / targetFrameRate (the same picture on every run), without sleeping; the last frame is
-// written as a PNG. Where no display exists, run under `xvfb-run -a`.
+// written as a PNG, or the first frame at which screenshotNow says so (then `frames`, when set,
+// only caps the run, and without it the loop runs until stopAfterFrame or the window closes).
+// Where no display exists, run under `xvfb-run -a`.
 //
-// Returns the process exit status: 0, or 1 when the window or renderer cannot be made or the
-// picture cannot be written (the reason is logged). Main thread only; not re-entrant.
+// Returns the process exit status: 0, or 1 when the window or renderer cannot be made, the picture
+// cannot be written or the chosen moment never came (the reason is logged). Main thread only; not re-entrant.
 int RunWindowLoop(Engine& engine, const WindowLoopOptions& options);
 
 }  // namespace engine
