@@ -93,12 +93,13 @@ engine::Ref<MainGamePlayerBody> BuildBody(engine::GameObject& bodies, const Body
     return &component;
 }
 
-// Bigger at every level, with more rotors: one, tandem two, then four.
+// Told apart at a glance: bigger at every level, another colour (red, blue, gold) and more rotors
+// (one, tandem two, then four).
 std::array<engine::Ref<MainGamePlayerBody>, 3> BuildBodies(engine::GameObject& craft) {
     engine::GameObject& bodies = AddChild(craft, "Bodies");
     const std::array<BodyLook, 3> looks{{
         {"BodyLV1", "CraftRed", 1.0f, {Vec3(0.0f, 0.62f, 0.0f)}},
-        {"BodyLV2", "CraftOrange", 1.2f, {Vec3(0.0f, 0.62f, 0.55f), Vec3(0.0f, 0.72f, -0.75f)}},
+        {"BodyLV2", "CraftBlue", 1.2f, {Vec3(0.0f, 0.62f, 0.55f), Vec3(0.0f, 0.72f, -0.75f)}},
         {"BodyLV3",
          "CraftGold",
          1.4f,
@@ -130,7 +131,8 @@ engine::Ref<engine::ParticleEffect> AddSmoke(engine::GameObject& craft, const ch
 // The counter's slot above the craft, holding the rescued-people counter; the craft hides the
 // slot when it is shot down or fails.
 engine::Ref<engine::GameObject> AddAvatarSlot(engine::GameObject& craft) {
-    engine::GameObject& slot = AddChild(craft, "AvatarUI", Vec3(0.0f, 1.8f, 0.0f));
+    // Just above the rotors of the biggest body.
+    engine::GameObject& slot = AddChild(craft, "AvatarUI", Vec3(0.0f, 1.45f, 0.0f));
     craft.scene().Instantiate(kMainGame3DPlayerUI, &slot.transform());
     return &slot;
 }
@@ -169,7 +171,7 @@ void BuildPlayer(engine::GameObject& root, const Controller& store) {
 void RegisterCraftTemplates(engine::Engine& engine) {
     auto& materials = engine.Get<engine::MaterialLibrary>();
     materials.Add("CraftRed", Color{0.90f, 0.22f, 0.20f, 1.0f});
-    materials.Add("CraftOrange", Color{0.98f, 0.58f, 0.16f, 1.0f});
+    materials.Add("CraftBlue", Color{0.16f, 0.46f, 0.92f, 1.0f});
     materials.Add("CraftGold", Color{0.98f, 0.80f, 0.22f, 1.0f});
     materials.Add("CraftWhite", Color{0.97f, 0.97f, 0.97f, 1.0f});
     materials.Add("CraftGlass", Color{0.55f, 0.82f, 0.98f, 1.0f});

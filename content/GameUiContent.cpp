@@ -34,8 +34,12 @@ constexpr engine::Color kFailedLogoColor{0.86f, 0.22f, 0.22f, 1.0f};
 constexpr engine::Color kLogoText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kHeaderBar{0.0f, 0.0f, 0.0f, 0.25f};
 constexpr engine::Color kCounterText{1.0f, 1.0f, 1.0f, 1.0f};
-// Reference units per world unit of the counter's labels.
-constexpr float kCounterScale = 0.01f;
+// World units per reference unit of the counter's labels: the count is about half a unit tall,
+// readable above the craft without covering the stage ahead.
+constexpr float kCounterScale = 0.006f;
+constexpr float kCountSize = 90.0f;
+constexpr float kPopUpSize = 70.0f;
+constexpr engine::Color kCounterOutline{0.05f, 0.10f, 0.20f, 0.55f};
 
 engine::Template TemplateNamed(const GameObject& root, std::string_view name) {
     const engine::Template* found = root.engine().templates().Find(name);
@@ -57,7 +61,7 @@ engine::Image& MakeLogo(GameObject& parent, std::string name, std::string word, 
     logo.SetRaycastTarget(false);
     logo.rectTransform()->SetSizeDelta({860.0f, 260.0f});
     logo.rectTransform()->SetAnchoredPosition({0.0f, 380.0f});
-    engine::Text& text = MakeBigText(logo.gameObject(), "Label", std::move(word), 120.0f, kLogoText);
+    engine::Text& text = MakeBigText(logo.gameObject(), "Label", std::move(word), 96.0f, kLogoText);
     text.rectTransform()->Stretch();
     return logo;
 }
@@ -80,7 +84,9 @@ void BuildMainGameTitleUI(GameObject& root) {
     Style::MakeScreenCanvas(root, kTitleSortingOrder, false);
     engine::Text& title = MakeBigText(root, "Title", std::string(Tollvane::TLW_ChangeTitle::kPlaceholder),
                                       110.0f, Style::kTitleBarText);
-    Style::PlaceTop(*title.rectTransform(), 420.0f, {1000.0f, 200.0f});
+    // Just below the header, clear of the craft and its counter in the title camera's view.
+    Style::PlaceTop(*title.rectTransform(), Style::kTitleBarHeight + 2.0f * Style::kSpacing,
+                    {1000.0f, 200.0f});
     title.gameObject().AddComponent<Tollvane::TLW_ChangeTitle>();
     engine::Button& start =
         Style::MakeButton(root, "TitleButton", "Tap to start", Style::ButtonRole::Primary);
@@ -138,12 +144,15 @@ void BuildMainGameUIHeader(GameObject& root) {
 
 void BuildMainGame3DPlayerUI(GameObject& root) {
     // Each label is its own small world-space canvas at world scale, so the pop-up's local
-    // positions are world units above the counter.
+    // positions are world units above the counter. The billboard turns the counter's front (+z)
+    // towards the camera; a canvas reads from behind its front, so each label is turned a half
+    // turn back to read left to right.
     auto makeLabel = [&root](std::string name, float size) -> engine::Text& {
         engine::RectTransform& rect =
             engine::CreateUIObject(root.scene(), std::move(name), &root.transform());
-        rect.SetSizeDelta({300.0f, 120.0f});
+        rect.SetSizeDelta({300.0f, 140.0f});
         rect.transform().SetLocalScale(engine::Vec3(kCounterScale));
+        rect.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
         rect.gameObject().AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
         engine::Text& text = rect.gameObject().AddComponent<engine::Text>();
         text.SetFontSize(size);
@@ -152,10 +161,24 @@ void BuildMainGame3DPlayerUI(GameObject& root) {
         text.SetRaycastTarget(false);
         return text;
     };
-    engine::Text& count = makeLabel("CharactersNum", 80.0f);
+    // A dark plate behind the count keeps it readable over the sky and the clouds.
+    engine::RectTransform& plateRect = engine::CreateUIObject(root.scene(), "CountPlate", &root.transform());
+    plateRect.SetSizeDelta({150.0f, 110.0f});
+    plateRect.transform().SetLocalScale(engine::Vec3(kCounterScale));
+    plateRect.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    plateRect.transform().SetLocalPosition(
+        {0.0f, 0.0f, -0.02f});  // just behind the digits (+z faces the camera)
+    plateRect.gameObject().AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
+    engine::Image& plate = plateRect.gameObject().AddComponent<engine::Image>();
+    plate.SetRoundedRectangle(55.0f);
+    plate.SetColor(kCounterOutline);
+    plate.SetRaycastTarget(false);
+
+    engine::Text& count = makeLabel("CharactersNum", kCountSize);
     count.SetText("0");
     count.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
-    engine::Text& popUp = makeLabel("IncreaseAvatarNum", 64.0f);
+    engine::Text& popUp = makeLabel("IncreaseAvatarNum", kPopUpSize);
+    popUp.SetColor(kClearLogoColor);
     popUp.transform().SetLocalPosition({0.0f, Zephra::MainGame3DPlayerUIManager::kPopUpStartY, 0.0f});
     root.AddComponent<Zephra::MainGame3DPlayerUIManager>(
         Zephra::MainGame3DPlayerUIManager::Settings{popUp, count});

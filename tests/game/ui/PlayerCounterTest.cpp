@@ -178,4 +178,27 @@ TEST_F(CounterTemplateTest, ThePopUpRisesOneWorldUnitAboveTheCounter) {
     EXPECT_EQ(count->GetComponent<engine::Text>()->text(), "2");
 }
 
+// A canvas is read from behind its front; the billboard turns the counter's front to the camera, so
+// the labels must read left to right on screen, not mirrored: their text runs along the camera's
+// right and they look the way the camera looks.
+TEST_F(CounterTemplateTest, TheLabelsReadLeftToRightFromTheMainCamera) {
+    engine::GameObject& eye = scene().CreateGameObject("Eye");
+    eye.SetTag(engine::Camera::kMainCameraTag);
+    eye.AddComponent<engine::Camera>();
+    eye.transform().SetPosition({3.0f, 8.0f, -10.0f});
+    eye.transform().SetEulerAngles({30.0f, -15.0f, 0.0f});
+    engine::GameObject& counter = scene().Instantiate(content::kMainGame3DPlayerUI);
+    Step();
+    const engine::Vec3 cameraRight = eye.transform().right();
+    const engine::Vec3 cameraForward = eye.transform().forward();
+    int labels = 0;
+    for (engine::Transform* child : counter.transform().children()) {
+        if (!child->gameObject().GetComponent<engine::Text>()) continue;
+        ++labels;
+        EXPECT_GT(glm::dot(child->right(), cameraRight), 0.999f) << child->gameObject().name();
+        EXPECT_GT(glm::dot(child->forward(), cameraForward), 0.999f) << child->gameObject().name();
+    }
+    EXPECT_EQ(labels, 2);
+}
+
 }  // namespace
