@@ -17,7 +17,9 @@ constexpr engine::Color kBadge{0.11f, 0.36f, 0.62f, 1.0f};
 constexpr engine::Color kLettering{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Vec2 kBadgeSize{640.0f, 640.0f};
 constexpr float kBadgeCornerRadius = 96.0f;
-constexpr float kLetteringSize = 150.0f;
+constexpr float kLetteringSize = 120.0f;
+// The maker, named as the legal texts name it.
+constexpr char kMakerName[] = "Zephra Games";
 
 engine::CanvasGroup& BuildLogo(engine::Scene& scene, engine::Transform& canvas) {
     engine::RectTransform& logo = engine::CreateUIObject(scene, "BrevilLogo", &canvas);
@@ -30,12 +32,12 @@ engine::CanvasGroup& BuildLogo(engine::Scene& scene, engine::Transform& canvas) 
     badge.SetRaycastTarget(false);
 
     engine::RectTransform& name = engine::CreateUIObject(scene, "Name", &logo.transform());
-    name.Stretch();
+    name.Stretch(40.0f, 40.0f, 40.0f, 40.0f);
     auto& lettering = name.gameObject().AddComponent<engine::Text>();
-    lettering.SetText("Brevil");
+    lettering.SetText(kMakerName);
     lettering.SetFontSize(kLetteringSize);
     lettering.SetAlignment(engine::TextAnchor::MiddleCenter);
-    lettering.SetWrap(false);
+    lettering.SetWrap(true);  // two lines on the square badge
     lettering.SetColor(kLettering);
     lettering.SetRaycastTarget(false);
     return group;
