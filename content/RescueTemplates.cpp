@@ -32,6 +32,7 @@ using Controller = std::shared_ptr<const engine::AnimatorController>;
 
 constexpr char kShirtMaterial[] = "HangingShirt";
 constexpr char kDeadMaterial[] = "HangingDead";
+constexpr float kLinkSwingFrequency = 2.2f;  // hertz
 
 // "Hang" (the default) and "Fall", which the trigger "Fall" takes from any state.
 Controller MakeBodyController() {
@@ -113,7 +114,9 @@ engine::Transform& BuildLinks(engine::GameObject& rig) {
         AddPiece(links, {fmt::format("Link{:02}", i), "Sphere", "RigLink", Vec3(0.0f), Vec3(0.12f)});
     }
     // The chain hangs from the rig's origin, the craft's centre.
-    links.AddComponent<Zephra::RigLinkFollow>(Zephra::RigLinkFollow::Settings{.anchor = &rig.transform()});
+    // A softer spring than the default: the chain trails visibly behind a turn and swings past.
+    links.AddComponent<Zephra::RigLinkFollow>(
+        Zephra::RigLinkFollow::Settings{.anchor = &rig.transform(), .frequency = kLinkSwingFrequency});
     return links.transform();
 }
 
@@ -133,7 +136,8 @@ engine::Ref<Zephra::MainGameRescueManager_Rig> BuildRig(engine::GameObject& craf
 
 void RegisterRescueTemplates(engine::Engine& engine) {
     auto& materials = engine.Get<engine::MaterialLibrary>();
-    materials.Add(kShirtMaterial, Color{0.98f, 0.45f, 0.22f, 1.0f});
+    // A rescue vest unlike the three shirts on the ground: the chain reads as people already saved.
+    materials.Add(kShirtMaterial, Color{1.0f, 0.88f, 0.18f, 1.0f});
     materials.Add(kDeadMaterial, Color{0.42f, 0.42f, 0.45f, 1.0f});
     materials.Add("RopeCord", Color{0.93f, 0.86f, 0.62f, 1.0f});
     materials.Add("RigLink", Color{0.9f, 0.9f, 0.9f, 1.0f});
