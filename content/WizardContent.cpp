@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommonSettingsSaveData.h"
+#include "content/CentredRow.h"
 #include "content/UiStyle.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -518,14 +519,12 @@ Tollvane::UserInitialSettingsProgressCircle& BuildProgressCircle(GameObject& roo
         engine::Image& dot =
             UiStyle::MakeBox(dots, "Dot" + std::to_string(i),
                              Tollvane::UserInitialSettingsProgressCircle::kUnlit, kDotSize * 0.5f);
-        auto& rect = *dot.rectTransform();
-        rect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
-        rect.SetPivot({0.0f, 0.5f});
-        rect.SetSizeDelta({kDotSize, kDotSize});
-        rect.SetAnchoredPosition({kDotSpacing * static_cast<float>(i), 0.0f});
+        dot.rectTransform()->SetSizeDelta({kDotSize, kDotSize});
         dot.SetRaycastTarget(false);
         settings.m_circle.emplace_back(&dot);
     }
+    // Only some dots show (three outside the United States): the row keeps the shown ones centred.
+    dots.AddComponent<CentredRow>(kDotSpacing).Arrange();
     return dots.AddComponent<Tollvane::UserInitialSettingsProgressCircle>(std::move(settings));
 }
 
