@@ -132,7 +132,7 @@ engine::Ref<engine::ParticleEffect> AddSmoke(engine::GameObject& craft, const ch
 // slot when it is shot down or fails.
 engine::Ref<engine::GameObject> AddAvatarSlot(engine::GameObject& craft) {
     // Just above the rotors of the biggest body.
-    engine::GameObject& slot = AddChild(craft, "AvatarUI", Vec3(0.0f, 1.45f, 0.0f));
+    engine::GameObject& slot = AddChild(craft, "AvatarUI", Vec3(0.0f, 1.35f, 0.0f));
     craft.scene().Instantiate(kMainGame3DPlayerUI, &slot.transform());
     return &slot;
 }

@@ -31,14 +31,15 @@ using Style = UiStyle;
 
 constexpr engine::Color kClearLogoColor{1.0f, 0.78f, 0.18f, 1.0f};
 constexpr engine::Color kFailedLogoColor{0.86f, 0.22f, 0.22f, 1.0f};
-constexpr engine::Color kLogoText{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kClearLogoText{0.36f, 0.20f, 0.02f, 1.0f};  // dark on the gold plate
+constexpr engine::Color kFailedLogoText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kHeaderBar{0.0f, 0.0f, 0.0f, 0.25f};
 constexpr engine::Color kCounterText{1.0f, 1.0f, 1.0f, 1.0f};
 // World units per reference unit of the counter's labels: the count is about half a unit tall,
 // readable above the craft without covering the stage ahead.
 constexpr float kCounterScale = 0.006f;
-constexpr float kCountSize = 90.0f;
-constexpr float kPopUpSize = 70.0f;
+constexpr float kCountSize = 80.0f;
+constexpr float kPopUpSize = 64.0f;
 constexpr engine::Color kCounterOutline{0.05f, 0.10f, 0.20f, 0.55f};
 
 engine::Template TemplateNamed(const GameObject& root, std::string_view name) {
@@ -56,12 +57,13 @@ engine::Text& MakeBigText(GameObject& parent, std::string name, std::string text
 }
 
 // A logo: a rounded plate with a large word on it, resting at local x 0.
-engine::Image& MakeLogo(GameObject& parent, std::string name, std::string word, engine::Color plate) {
+engine::Image& MakeLogo(GameObject& parent, std::string name, std::string word, engine::Color plate,
+                        engine::Color lettering) {
     engine::Image& logo = Style::MakeBox(parent, std::move(name), plate, 48.0f);
     logo.SetRaycastTarget(false);
     logo.rectTransform()->SetSizeDelta({860.0f, 260.0f});
     logo.rectTransform()->SetAnchoredPosition({0.0f, 380.0f});
-    engine::Text& text = MakeBigText(logo.gameObject(), "Label", std::move(word), 96.0f, kLogoText);
+    engine::Text& text = MakeBigText(logo.gameObject(), "Label", std::move(word), 96.0f, lettering);
     text.rectTransform()->Stretch();
     return logo;
 }
@@ -104,8 +106,9 @@ void BuildMainGameInGameUI(GameObject& root) {
     GameObject& display = result.gameObject();
     display.AddComponent<engine::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.0f});
 
-    engine::Image& clearLogo = MakeLogo(display, "ClearLogo", "STAGE CLEAR!", kClearLogoColor);
-    engine::Image& failedLogo = MakeLogo(display, "FailedLogo", "FAILED", kFailedLogoColor);
+    engine::Image& clearLogo =
+        MakeLogo(display, "ClearLogo", "STAGE CLEAR!", kClearLogoColor, kClearLogoText);
+    engine::Image& failedLogo = MakeLogo(display, "FailedLogo", "FAILED", kFailedLogoColor, kFailedLogoText);
     engine::Button& next = Style::MakeButton(display, "NextButton", "Next", Style::ButtonRole::Primary);
     Style::PlaceBottom(*next.GetComponent<engine::RectTransform>(), 360.0f,
                        {Style::kButtonWidth, Style::kButtonHeight});
@@ -163,14 +166,14 @@ void BuildMainGame3DPlayerUI(GameObject& root) {
     };
     // A dark plate behind the count keeps it readable over the sky and the clouds.
     engine::RectTransform& plateRect = engine::CreateUIObject(root.scene(), "CountPlate", &root.transform());
-    plateRect.SetSizeDelta({150.0f, 110.0f});
+    plateRect.SetSizeDelta({130.0f, 96.0f});
     plateRect.transform().SetLocalScale(engine::Vec3(kCounterScale));
     plateRect.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     plateRect.transform().SetLocalPosition(
         {0.0f, 0.0f, -0.02f});  // just behind the digits (+z faces the camera)
     plateRect.gameObject().AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
     engine::Image& plate = plateRect.gameObject().AddComponent<engine::Image>();
-    plate.SetRoundedRectangle(55.0f);
+    plate.SetRoundedRectangle(48.0f);
     plate.SetColor(kCounterOutline);
     plate.SetRaycastTarget(false);
 
