@@ -93,6 +93,30 @@ TEST_F(WindowLoopTest, PlayingStopsAfterTheFrameTheStopCallbackAsksFor) {
     EXPECT_EQ(engine().time().frameCount, 4);
 }
 
+// The picture of a chosen moment: the loop runs past the default 60 frames until the moment comes,
+// and a moment that never comes before the stop is a failure without a picture.
+TEST_F(WindowLoopTest, ScreenshotAtAMomentWritesThatFrame) {
+    engine::WindowLoopOptions options;
+    options.screenshotPath = (folder.path() / "moment.png").string();
+    options.screenshotNow = [this] { return engine().time().frameCount >= 75; };
+    ASSERT_EQ(engine::RunWindowLoop(engine(), options), 0);
+    EXPECT_EQ(engine().time().frameCount, 75);
+    EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
+}
+
+TEST_F(WindowLoopTest, AMomentThatNeverComesIsAFailure) {
+    engine::WindowLoopOptions options;
+    options.frames = 200;
+    options.screenshotPath = (folder.path() / "never.png").string();
+    options.screenshotNow = [] { return false; };
+    options.stopAfterFrame = [this] { return engine().time().frameCount >= 5; };
+    engine::LogCapture log;
+    EXPECT_EQ(engine::RunWindowLoop(engine(), options), 1);
+    EXPECT_EQ(engine().time().frameCount, 5);
+    EXPECT_TRUE(log.Contains("moment"));
+    EXPECT_FALSE(std::filesystem::exists(options.screenshotPath));
+}
+
 TEST_F(WindowLoopTest, UnwritablePictureIsAFailure) {
     engine::WindowLoopOptions options;
     options.frames = 1;
