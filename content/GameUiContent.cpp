@@ -33,7 +33,8 @@ constexpr engine::Color kClearLogoColor{1.0f, 0.78f, 0.18f, 1.0f};
 constexpr engine::Color kFailedLogoColor{0.86f, 0.22f, 0.22f, 1.0f};
 constexpr engine::Color kClearLogoText{0.36f, 0.20f, 0.02f, 1.0f};  // dark on the gold plate
 constexpr engine::Color kFailedLogoText{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr engine::Color kHeaderBar{0.0f, 0.0f, 0.0f, 0.25f};
+// A translucent shade of the pages' title-bar blue: the same family on either sky.
+constexpr engine::Color kHeaderBar{0.06f, 0.14f, 0.28f, 0.35f};
 constexpr engine::Color kCounterText{1.0f, 1.0f, 1.0f, 1.0f};
 // World units per reference unit of the counter's labels: the count is about half a unit tall,
 // readable above the craft without covering the stage ahead.
@@ -181,7 +182,6 @@ void BuildMainGame3DPlayerUI(GameObject& root) {
     count.SetText("0");
     count.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     engine::Text& popUp = makeLabel("IncreaseAvatarNum", kPopUpSize);
-    popUp.SetColor(kClearLogoColor);
     popUp.transform().SetLocalPosition({0.0f, Zephra::MainGame3DPlayerUIManager::kPopUpStartY, 0.0f});
     root.AddComponent<Zephra::MainGame3DPlayerUIManager>(
         Zephra::MainGame3DPlayerUIManager::Settings{popUp, count});
