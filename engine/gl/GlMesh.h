@@ -38,6 +38,9 @@ public:
     const Vec3& boundsCentre() const { return m_centre; }
     float boundsRadius() const { return m_radius; }
     const Bounds& bounds() const { return m_bounds; }
+    // A key that orders meshes the same way on every run (GL names are handed out in upload
+    // order), unlike their addresses: draw order decides pixels where two surfaces meet.
+    GLuint drawOrder() const { return m_vertexArray; }
 
 private:
     GLuint m_vertexArray = 0;

@@ -148,7 +148,7 @@ void GlWorldPass::Collect(const DrawList& list, const Camera* lodCamera, int scr
     std::sort(m_order.begin(), m_order.end(), [this](uint32_t a, uint32_t b) {
         const DrawItem& x = m_items[a];
         const DrawItem& y = m_items[b];
-        if (x.mesh != y.mesh) return std::less<const GlMesh*>()(x.mesh, y.mesh);
+        if (x.mesh != y.mesh) return x.mesh->drawOrder() < y.mesh->drawOrder();
         return x.data.params.y < y.data.params.y;  // mirrored copies after the others
     });
 }
