@@ -1,6 +1,7 @@
 #include "content/LaunchScene.h"
 
 #include "app/ApplicationSequence.h"
+#include "content/UiStyle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -13,8 +14,9 @@ namespace content {
 namespace {
 
 constexpr engine::Color kBackdrop{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr engine::Color kBadge{0.11f, 0.36f, 0.62f, 1.0f};
-constexpr engine::Color kLettering{1.0f, 1.0f, 1.0f, 1.0f};
+// The badge in the title-bar blue and white lettering of every other screen.
+constexpr engine::Color kBadge = UiStyle::kTitleBar;
+constexpr engine::Color kLettering = UiStyle::kTitleBarText;
 constexpr engine::Vec2 kBadgeSize{640.0f, 640.0f};
 constexpr float kBadgeCornerRadius = 96.0f;
 constexpr float kLetteringSize = 120.0f;
