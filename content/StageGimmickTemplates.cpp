@@ -23,6 +23,9 @@ using engine::Vec3;
 
 // The stage's width: gates, the goal and the start gate span it.
 constexpr float kCourseWidth = 10.0f;
+// Gate and goal triggers reach far above their posts: the craft climbs half a unit per person
+// hanging, so with a long chain it flies well over the visible frame and must still pass through.
+constexpr float kPassTriggerHeight = 40.0f;
 
 void AddTrigger(engine::GameObject& root, const Vec3& center, const Vec3& size) {
     root.AddComponent<engine::BoxCollider>(
@@ -32,7 +35,8 @@ void AddTrigger(engine::GameObject& root, const Vec3& center, const Vec3& size) 
 void BuildGate(engine::GameObject& root) {
     root.SetTag(std::string(Zephra::MainGameStageGimmick_Gate::kTag));
     root.SetLayer(kGimmickLayer);
-    AddTrigger(root, Vec3(0.0f, 3.0f, 0.0f), Vec3(kCourseWidth, 6.0f, 0.6f));
+    AddTrigger(root, Vec3(0.0f, 0.5f * kPassTriggerHeight, 0.0f),
+               Vec3(kCourseWidth, kPassTriggerHeight, 0.6f));
     engine::GameObject& gate = AddChild(root, "GateObject");
     const float postX = 0.5f * kCourseWidth - 0.2f;
     AddPiece(gate, {"PostLeft", "Cylinder", "GatePost", Vec3(-postX, 2.8f, 0.0f), Vec3(0.4f, 5.6f, 0.4f)});
@@ -65,7 +69,8 @@ engine::ParticleEffect& AddClearEffect(engine::GameObject& root) {
 void BuildGoal(engine::GameObject& root) {
     root.SetTag(std::string(Zephra::MainGameStageGimmick_Goal::kTag));
     root.SetLayer(kGimmickLayer);
-    AddTrigger(root, Vec3(0.0f, 4.0f, 0.0f), Vec3(kCourseWidth, 8.0f, 1.0f));
+    AddTrigger(root, Vec3(0.0f, 0.5f * kPassTriggerHeight, 0.0f),
+               Vec3(kCourseWidth, kPassTriggerHeight, 1.0f));
     const float postX = 0.5f * kCourseWidth - 0.25f;
     AddPiece(root, {"PostLeft", "Box", "GoalPost", Vec3(-postX, 3.5f, 0.0f), Vec3(0.5f, 7.0f, 0.5f)});
     AddPiece(root, {"PostRight", "Box", "GoalPost", Vec3(postX, 3.5f, 0.0f), Vec3(0.5f, 7.0f, 0.5f)});
