@@ -60,20 +60,19 @@ protected:
     bool FlyUntilFinished() {
         return RunUntil([this] { return update().state() == UpdateState::Finish; }, kFlightLimitSeconds);
     }
-    // One frame of steering towards lane x by a finger on the steering area. Each drag event sets
-    // the craft's sideways speed from the pointer's move since the previous one, and the speed
-    // stays until the next event: so the finger moves every frame by the pixels of the speed it
-    // wants, lifts (speed 0) once the craft is in its lane, and presses again in the middle of the
-    // screen before it would leave it.
+    // One frame of steering towards lane x by a finger on the steering area. Each drag event moves
+    // the craft sideways during one physics step by the pointer's move since the previous event:
+    // so the finger moves every frame by the pixels that close part of the gap in the next step,
+    // lifts once the craft is in its lane, and presses again in the middle of the screen before it
+    // would leave it.
     void SteerFrame(float laneX) {
         constexpr float kPhysicsStep = 0.02f;
-        const float unitsPerSecondPerPixel =
-            Zephra::MainGamePlayer::s_ySpeed * kPhysicsStep / Zephra::MainGamePlayer::s_xAxis;
+        const float unitsPerPixel =
+            Zephra::MainGamePlayer::s_ySpeed * kPhysicsStep * kPhysicsStep / Zephra::MainGamePlayer::s_xAxis;
         const float x = craft().transform().position().x;
-        const float wantedSpeed = std::clamp((laneX - x) * 2.0f, -kMaxSideSpeed, kMaxSideSpeed);
-        const float pixels =
-            std::clamp(wantedSpeed / unitsPerSecondPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
-        if (std::fabs(pixels) < 1.0f) {
+        const float wantedStep = std::clamp((laneX - x) * 0.3f, -kMaxSideStep, kMaxSideStep);
+        const float pixels = std::clamp(wantedStep / unitsPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+        if (std::fabs(pixels) < 0.5f) {
             if (m_pressed) input().PointerUp(engine::Vec2(m_pointerX, kPointerY));
             m_pressed = false;
         } else if (!m_pressed || m_pointerX + pixels < kScreenMargin ||
@@ -96,7 +95,7 @@ protected:
 private:
     static constexpr float kPointerY = 300.0f;
     static constexpr float kScreenMargin = 40.0f;
-    static constexpr float kMaxSideSpeed = 4.0f;
+    static constexpr float kMaxSideStep = 0.08f;  // units per physics step
     static constexpr float kMaxPixelsPerFrame = 100.0f;
     static constexpr float kScreenWidth = 540.0f;
     bool m_pressed = false;
