@@ -24,6 +24,11 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "With --autoplay: stages to play (default: every stage of the catalogue once)")
         ->check(CLI::PositiveNumber)
         ->needs(autoplay);
+    app.add_option("--seeds", options.autoplaySeeds,
+                   "With --autoplay: play the stages this many times, reseeding with --seed, --seed + 1, ... "
+                   "for each pass, and print the clear rate")
+        ->check(CLI::Range(1, 1000))
+        ->needs(autoplay);
     AddWindowOptions(app, options.window);
     try {
         app.parse(argc, argv);
