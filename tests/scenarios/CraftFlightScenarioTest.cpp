@@ -207,7 +207,7 @@ TEST_F(CraftFlightScenario, StageFlatCatchesThePeopleStoresThemAtTheGateAndClear
 }
 
 TEST_F(CraftFlightScenario, Stage001StoresAtTheFirstGateThenTheRollerShootsTheCraftDown) {
-    TakeOff(1);
+    TakeOff(2);
     ASSERT_TRUE(FlyCatchingUntil([&] { return craft().heightChangePending(); }, 30.0f));
     const int stored = WorkMainGame::s_rescueNum;
     EXPECT_GE(stored, 4) << "of the 6 people before the first gate";

@@ -131,10 +131,10 @@ TEST_F(GameScenario, AFreshInstallPlaysThroughTheWizardTheFirstStageAndOnToTheSe
     EXPECT_EQ(craft().state(), PlayerState::Play);
 }
 
-TEST_F(GameScenario, TheSecondStageIsClearedByDragsAroundItsRollers) {
-    SaveProgress(Status::OptOut, 1);
+TEST_F(GameScenario, TheThirdStageIsClearedByDragsAroundItsRollers) {
+    SaveProgress(Status::OptOut, 2);
     Launch();
-    EXPECT_EQ(HeaderLabel(), "Stage 2");
+    EXPECT_EQ(HeaderLabel(), "Stage 3");
     PlayFromTitle();
     // Down the middle past the first gate, then in the right-hand lane clear of both rollers.
     const bool finished = RunUntil(
@@ -147,19 +147,19 @@ TEST_F(GameScenario, TheSecondStageIsClearedByDragsAroundItsRollers) {
     EXPECT_EQ(craft().state(), PlayerState::Clear)
         << "ended at x " << craft().transform().position().x << " z " << craft().transform().position().z;
     EXPECT_GT(WorkMainGame::s_storeNum, 0) << "people were stored at the first gate";
-    EXPECT_EQ(StoredStageNo(), 2);
+    EXPECT_EQ(StoredStageNo(), 3);
     ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 3.0f));
     Simulate(1.0f);
     Tap("NextButton");
     ASSERT_TRUE(RunUntilReloaded(2.0f));
-    EXPECT_EQ(HeaderLabel(), "Stage 3");
+    EXPECT_EQ(HeaderLabel(), "Stage 4");
 }
 
 TEST_F(GameScenario, AFailureReloadsTheSameStage) {
-    SaveProgress(Status::OptOut, 1);
+    SaveProgress(Status::OptOut, 2);
     Launch();
     PlayFromTitle();
-    // Straight down the middle the second stage's roller shoots the craft down.
+    // Straight down the middle the third stage's roller shoots the craft down.
     ASSERT_TRUE(FlyUntilFinished());
     EXPECT_EQ(craft().state(), PlayerState::Failed);
     const auto enemies = sequence().objectManager()->stage()->gameObject().GetComponentsInChildren<Enemy>();
@@ -170,9 +170,9 @@ TEST_F(GameScenario, AFailureReloadsTheSameStage) {
     Simulate(1.0f);
     Tap("NextButton");
     ASSERT_TRUE(RunUntilReloaded(2.0f));
-    EXPECT_EQ(WorkZephra::stageNo(), 1);
-    EXPECT_EQ(HeaderLabel(), "Stage 2");
-    EXPECT_EQ(StoredStageNo(), 1) << "a failure stores nothing";
+    EXPECT_EQ(WorkZephra::stageNo(), 2);
+    EXPECT_EQ(HeaderLabel(), "Stage 3");
+    EXPECT_EQ(StoredStageNo(), 2) << "a failure stores nothing";
 }
 
 TEST_F(GameScenario, TheRetryButtonReloadsTheSameStageHalfASecondAfterTheTap) {

@@ -66,7 +66,7 @@ TEST_F(StageLayoutTest, DesignedStagePlaysThroughFromTheCatalogue) {
     engine::Resources::SetRoot(kGameAssets);
     ASSERT_THAT(Messages(RegisterAndCheck()), testing::IsEmpty());
     Zephra::WorkZephra::stageNo(static_cast<int>(MainGameStageDefine::instance().stageInfos().size()) +
-                                1);  // wraps to the second entry
+                                2);  // wraps to the third entry
     const MainGameStageDefine::StageInfo* info = MainGameStageDefine::instance().GetStageInfo();
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->stage, kDesigned);
