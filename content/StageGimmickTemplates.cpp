@@ -37,13 +37,18 @@ void BuildGate(engine::GameObject& root) {
     root.SetLayer(kGimmickLayer);
     AddTrigger(root, Vec3(0.0f, 0.5f * kPassTriggerHeight, 0.0f),
                Vec3(kCourseWidth, kPassTriggerHeight, 0.6f));
+    // The frame stands as high as a craft with a dozen people hanging flies, so such a craft is seen
+    // to pass through it; higher ones pass over the beam, still inside the trigger.
+    constexpr float kFrameHeight = 9.0f;
     engine::GameObject& gate = AddChild(root, "GateObject");
     const float postX = 0.5f * kCourseWidth - 0.2f;
-    AddPiece(gate, {"PostLeft", "Cylinder", "GatePost", Vec3(-postX, 2.8f, 0.0f), Vec3(0.4f, 5.6f, 0.4f)});
-    AddPiece(gate, {"PostRight", "Cylinder", "GatePost", Vec3(postX, 2.8f, 0.0f), Vec3(0.4f, 5.6f, 0.4f)});
-    AddPiece(gate, {"Beam", "Box", "GatePost", Vec3(0.0f, 5.7f, 0.0f), Vec3(kCourseWidth, 0.5f, 0.5f)});
-    AddPiece(gate,
-             {"Field", "Box", "GateField", Vec3(0.0f, 2.8f, 0.0f), Vec3(kCourseWidth - 0.8f, 5.6f, 0.05f)});
+    const Vec3 postSize(0.4f, kFrameHeight, 0.4f);
+    AddPiece(gate, {"PostLeft", "Cylinder", "GatePost", Vec3(-postX, 0.5f * kFrameHeight, 0.0f), postSize});
+    AddPiece(gate, {"PostRight", "Cylinder", "GatePost", Vec3(postX, 0.5f * kFrameHeight, 0.0f), postSize});
+    AddPiece(gate, {"Beam", "Box", "GatePost", Vec3(0.0f, kFrameHeight + 0.1f, 0.0f),
+                    Vec3(kCourseWidth, 0.5f, 0.5f)});
+    AddPiece(gate, {"Field", "Box", "GateField", Vec3(0.0f, 0.5f * kFrameHeight, 0.0f),
+                    Vec3(kCourseWidth - 0.8f, kFrameHeight, 0.05f)});
     root.AddComponent<Zephra::MainGameStageGimmick_Gate>(Zephra::MainGameStageGimmick_Gate::Settings{&gate});
 }
 
