@@ -4,6 +4,8 @@
 
 #include "content/StagePartTemplates.h"
 #include "content/StagePieces.h"
+#include "engine/camera/FollowOffset.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -11,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
+#include "game/camera/MainGameChangeCamera.h"
 #include "game/stage/MainGameDefine.h"
 #include "game/stage/MainGameStageDefine.h"
 #include "game/stage/MainGameStageInfo.h"
@@ -79,6 +82,40 @@ std::vector<engine::Ref<engine::MeshRenderer>> PlaceClouds(engine::GameObject& s
     return renderers;
 }
 
+// A stage camera, off until its switch fires. A following camera keeps its position as an offset
+// from what set the switch off (the craft); its rotation stays the designer's either way.
+engine::VirtualCamera& AddStageCamera(engine::GameObject& parent, const StageCameraDesc& desc) {
+    engine::GameObject& eye = AddChild(parent, "StageCamera", desc.cameraPosition);
+    eye.transform().SetLocalEulerAngles(desc.cameraRotation);
+    auto& camera = eye.AddComponent<engine::VirtualCamera>();
+    if (desc.followPlayer) eye.AddComponent<engine::FollowOffset>(desc.cameraPosition);
+    camera.SetEnabled(false);
+    return camera;
+}
+
+void PlaceCameraSwitches(engine::GameObject& stage, const std::vector<StageCameraDesc>& cameras) {
+    using Zephra::MainGameChangeCamera;
+    engine::GameObject& parent = AddChild(stage, "CameraSwitches");
+    for (const StageCameraDesc& desc : cameras) {
+        engine::GameObject& box = AddChild(parent, "ChangeCamera", desc.switchPosition);
+        box.SetLayer(kGimmickLayer);
+        box.AddComponent<engine::BoxCollider>(
+            engine::BoxColliderDesc{.size = desc.switchSize, .isTrigger = true});
+        engine::VirtualCamera& camera = AddStageCamera(parent, desc);
+        MainGameChangeCamera::Settings settings;
+        settings.followTriggerer = desc.followPlayer;
+        if (desc.finalBattle) {
+            settings.finalBattleCamera = camera;
+            settings.finalBattleBlendTime = desc.blendTime;
+            settings.onTrigger = MainGameChangeCamera::TriggerAction::ChangeFinalBattleCamera;
+        } else {
+            settings.camera = camera;
+            settings.blendTime = desc.blendTime;
+        }
+        box.AddComponent<MainGameChangeCamera>(std::move(settings));
+    }
+}
+
 }  // namespace
 
 void BuildStage(engine::GameObject& root, const StageLayout& layout) {
@@ -92,6 +129,7 @@ void BuildStage(engine::GameObject& root, const StageLayout& layout) {
     for (const PlacedDesc& obstacle : layout.obstacles)
         Place(gimmicks, obstacle.templateName, obstacle.position);
     Place(gimmicks, layout.goal.templateName, layout.goal.position);
+    PlaceCameraSwitches(root, layout.cameras);
     Zephra::MainGameStageInfo::Settings settings;
     settings.clouds = PlaceClouds(root, layout.clouds);
     settings.navMeshData = NavigationOf(layout.floor);

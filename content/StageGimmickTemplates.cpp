@@ -23,6 +23,9 @@ using engine::Vec3;
 
 // The stage's width: gates, the goal and the start gate span it.
 constexpr float kCourseWidth = 10.0f;
+// Gate and goal triggers reach far above their posts: the craft climbs half a unit per person
+// hanging, so with a long chain it flies well over the visible frame and must still pass through.
+constexpr float kPassTriggerHeight = 40.0f;
 
 void AddTrigger(engine::GameObject& root, const Vec3& center, const Vec3& size) {
     root.AddComponent<engine::BoxCollider>(
@@ -32,14 +35,20 @@ void AddTrigger(engine::GameObject& root, const Vec3& center, const Vec3& size) 
 void BuildGate(engine::GameObject& root) {
     root.SetTag(std::string(Zephra::MainGameStageGimmick_Gate::kTag));
     root.SetLayer(kGimmickLayer);
-    AddTrigger(root, Vec3(0.0f, 3.0f, 0.0f), Vec3(kCourseWidth, 6.0f, 0.6f));
+    AddTrigger(root, Vec3(0.0f, 0.5f * kPassTriggerHeight, 0.0f),
+               Vec3(kCourseWidth, kPassTriggerHeight, 0.6f));
+    // The frame stands as high as a craft with a dozen people hanging flies, so such a craft is seen
+    // to pass through it; higher ones pass over the beam, still inside the trigger.
+    constexpr float kFrameHeight = 9.0f;
     engine::GameObject& gate = AddChild(root, "GateObject");
     const float postX = 0.5f * kCourseWidth - 0.2f;
-    AddPiece(gate, {"PostLeft", "Cylinder", "GatePost", Vec3(-postX, 2.8f, 0.0f), Vec3(0.4f, 5.6f, 0.4f)});
-    AddPiece(gate, {"PostRight", "Cylinder", "GatePost", Vec3(postX, 2.8f, 0.0f), Vec3(0.4f, 5.6f, 0.4f)});
-    AddPiece(gate, {"Beam", "Box", "GatePost", Vec3(0.0f, 5.7f, 0.0f), Vec3(kCourseWidth, 0.5f, 0.5f)});
-    AddPiece(gate,
-             {"Field", "Box", "GateField", Vec3(0.0f, 2.8f, 0.0f), Vec3(kCourseWidth - 0.8f, 5.6f, 0.05f)});
+    const Vec3 postSize(0.4f, kFrameHeight, 0.4f);
+    AddPiece(gate, {"PostLeft", "Cylinder", "GatePost", Vec3(-postX, 0.5f * kFrameHeight, 0.0f), postSize});
+    AddPiece(gate, {"PostRight", "Cylinder", "GatePost", Vec3(postX, 0.5f * kFrameHeight, 0.0f), postSize});
+    AddPiece(gate, {"Beam", "Box", "GatePost", Vec3(0.0f, kFrameHeight + 0.1f, 0.0f),
+                    Vec3(kCourseWidth, 0.5f, 0.5f)});
+    AddPiece(gate, {"Field", "Box", "GateField", Vec3(0.0f, 0.5f * kFrameHeight, 0.0f),
+                    Vec3(kCourseWidth - 0.8f, kFrameHeight, 0.05f)});
     root.AddComponent<Zephra::MainGameStageGimmick_Gate>(Zephra::MainGameStageGimmick_Gate::Settings{&gate});
 }
 
@@ -65,7 +74,8 @@ engine::ParticleEffect& AddClearEffect(engine::GameObject& root) {
 void BuildGoal(engine::GameObject& root) {
     root.SetTag(std::string(Zephra::MainGameStageGimmick_Goal::kTag));
     root.SetLayer(kGimmickLayer);
-    AddTrigger(root, Vec3(0.0f, 4.0f, 0.0f), Vec3(kCourseWidth, 8.0f, 1.0f));
+    AddTrigger(root, Vec3(0.0f, 0.5f * kPassTriggerHeight, 0.0f),
+               Vec3(kCourseWidth, kPassTriggerHeight, 1.0f));
     const float postX = 0.5f * kCourseWidth - 0.25f;
     AddPiece(root, {"PostLeft", "Box", "GoalPost", Vec3(-postX, 3.5f, 0.0f), Vec3(0.5f, 7.0f, 0.5f)});
     AddPiece(root, {"PostRight", "Box", "GoalPost", Vec3(postX, 3.5f, 0.0f), Vec3(0.5f, 7.0f, 0.5f)});

@@ -130,14 +130,15 @@ CloudDesc CloudDesc::FromJson(const engine::JsonReader& reader) {
 }
 
 StageCameraDesc StageCameraDesc::FromJson(const engine::JsonReader& reader) {
-    reader.RejectUnknownFields(
-        {"switchPosition", "switchSize", "cameraPosition", "cameraRotation", "blendTime", "finalBattle"});
+    reader.RejectUnknownFields({"switchPosition", "switchSize", "cameraPosition", "cameraRotation",
+                                "blendTime", "finalBattle", "followPlayer"});
     StageCameraDesc camera;
     camera.switchPosition = ReadVec3(reader, "switchPosition");
     if (reader.Has("switchSize")) camera.switchSize = ReadPositiveSize(reader, "switchSize");
     camera.cameraPosition = ReadVec3(reader, "cameraPosition");
     if (reader.Has("cameraRotation")) camera.cameraRotation = ReadVec3(reader, "cameraRotation");
     camera.finalBattle = reader.GetOr<bool>("finalBattle", false);
+    camera.followPlayer = reader.GetOr<bool>("followPlayer", false);
     const float defaultBlend = camera.finalBattle ? 2.0f : 0.5f;
     camera.blendTime =
         reader.Has("blendTime") ? reader.GetInRange<float>("blendTime", 0.0f, kLongestBlend) : defaultBlend;

@@ -48,8 +48,9 @@ struct CloudDesc {
     static CloudDesc FromJson(const engine::JsonReader& reader);
 };
 
-// A stage camera and the switch box that makes it live, for the stage's camera switches. Parsed and
-// checked here; the switches themselves belong to the camera director's work.
+// A stage camera and the switch box that makes it live when the craft flies into it
+// (MainGameChangeCamera, placed by BuildStage). With followPlayer the camera position is an offset
+// from the craft, which the camera then follows; otherwise it stands still in the stage.
 struct StageCameraDesc {
     engine::Vec3 switchPosition{0.0f};
     engine::Vec3 switchSize{10.0f, 8.0f, 1.0f};
@@ -57,6 +58,7 @@ struct StageCameraDesc {
     engine::Vec3 cameraRotation{0.0f};  // Euler degrees
     float blendTime = 0.5f;
     bool finalBattle = false;  // a final-battle camera (blend 2 s unless blendTime says otherwise)
+    bool followPlayer = false;
 
     static StageCameraDesc FromJson(const engine::JsonReader& reader);
 };
@@ -74,7 +76,7 @@ struct StageCameraDesc {
 //   obstacles?  (list)        {"position", "template"?: "GimmickObstacle"}
 //   clouds?     (list)        {"position", "scale"?: [1,1,1], "template"?: "StageCloud"}
 //   cameras?    (list)        {"switchPosition", "switchSize"?, "cameraPosition", "cameraRotation"?,
-//                              "blendTime"?: 0.5, "finalBattle"?: false}
+//                              "blendTime"?: 0.5, "finalBattle"?: false, "followPlayer"?: false}
 // Unknown fields are errors (a misspelt optional field would otherwise vanish silently).
 struct StageLayout {
     float length = 0.0f;

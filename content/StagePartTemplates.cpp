@@ -116,9 +116,11 @@ void BuildEnemy(engine::GameObject& root, const Controller& controller) {
     root.SetLayer(kEnemyLayer);
     root.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{
         .center = Vec3(0.0f, 0.7f, 0.0f), .size = Vec3(0.8f, 1.4f, 0.8f), .isTrigger = true});
-    // Fast enough to catch up with the craft (5 units per second with the default tuning).
+    // Faster than the craft (6.6 units per second with the game's tuning): released by the start
+    // gate, they close up behind it within a few seconds and stay in view, eating the people it
+    // leaves behind.
     auto& agent = root.AddComponent<engine::NavMeshAgent>(engine::NavMeshAgentSettings{
-        .speed = 7.0f, .acceleration = 40.0f, .angularSpeed = 720.0f, .radius = 0.35f, .height = 1.4f});
+        .speed = 9.0f, .acceleration = 40.0f, .angularSpeed = 720.0f, .radius = 0.35f, .height = 1.4f});
     agent.SetEnabled(false);  // the stage runtime enables it once the navigation data is added
 
     engine::GameObject& bodyObject = AddChild(root, "Body");

@@ -26,6 +26,11 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "With --autoplay: stages to play (default: every stage of the catalogue once)")
         ->check(CLI::PositiveNumber)
         ->needs(autoplay);
+    app.add_option("--seeds", options.autoplaySeeds,
+                   "With --autoplay: play the stages this many times, reseeding with --seed, --seed + 1, ... "
+                   "for each pass, and print the clear rate")
+        ->check(CLI::Range(1, 1000))
+        ->needs(autoplay);
     AddWindowOptions(app, options.window);
     app.add_option("--screenshot-at", options.screenshotAt,
                    "With --screenshot: take it at this moment instead of after the last frame: seconds of "

@@ -17,6 +17,7 @@ struct LauncherOptions {
     std::string scene;                     // empty: the launch scene
     bool autoplay = false;                 // the bot plays, through input events only
     int autoplayStages = 0;                // 0: every stage of the catalogue once
+    int autoplaySeeds = 1;                 // passes over the stages, the seed counting up per pass
     std::string screenshotAt;              // with a screenshot: the moment to take it; empty: the end
     WindowOptions window;
 };

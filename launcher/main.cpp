@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,13 +46,35 @@ int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options
     return engine::RunWindowLoop(engine, WindowLoopOptionsOf(engine, options));
 }
 
+// Counts the bot's plays and reseeds the game's random numbers at the start of every pass over the
+// stages, so that pass k plays with seed + k.
+struct SeedPasses {
+    engine::Engine& engine;
+    uint64_t firstSeed;
+    int stagesPerPass;
+    int played = 0;
+    int cleared = 0;
+
+    void OnStage(const autoplay::StageResult& result) {
+        std::printf("%s\n", result.Line().c_str());
+        std::fflush(stdout);
+        ++played;
+        cleared += result.cleared ? 1 : 0;
+        if (played % stagesPerPass == 0)
+            engine.random().Seed(firstSeed + static_cast<uint64_t>(played / stagesPerPass));
+    }
+};
+
 // The bot plays until its stages are done (or a play overruns), headless in fixed frames or in
 // the window; a run that stalls elsewhere (a screen it cannot pass) ends at the frame cap.
 int RunAutoplay(engine::Engine& engine, const launcher::LauncherOptions& options) {
-    autoplay::Autoplay::Options botOptions;
-    botOptions.stages = options.autoplayStages;
-    const int stages =
+    const int stagesPerPass =
         options.autoplayStages > 0 ? options.autoplayStages : autoplay::Autoplay::CatalogueSize();
+    const int stages = stagesPerPass * options.autoplaySeeds;
+    SeedPasses passes{engine, options.seed, std::max(1, stagesPerPass)};
+    autoplay::Autoplay::Options botOptions;
+    botOptions.stages = stages;
+    botOptions.onStage = [&passes](const autoplay::StageResult& result) { passes.OnStage(result); };
     auto& bot = engine.Provide(std::make_unique<autoplay::Autoplay>(engine, std::move(botOptions)));
     const float secondsPerStage = bot.stageLimitSeconds() + kAutoplayScreenSeconds;
     const int cap = options.frames >= 0
@@ -69,6 +93,10 @@ int RunAutoplay(engine::Engine& engine, const launcher::LauncherOptions& options
         if (status != 0 || screenshot) return status;
     }
     if (!bot.done()) std::fprintf(stderr, "zephra: autoplay stopped before its stages were played\n");
+    if (options.autoplaySeeds > 1) {
+        std::printf("autoplay: %d/%d stages cleared over %d seeds (%.0f%%)\n", passes.cleared, stages,
+                    options.autoplaySeeds, stages > 0 ? 100.0 * passes.cleared / stages : 0.0);
+    }
     return bot.done() && bot.allCleared() ? 0 : 1;
 }
 

@@ -26,7 +26,14 @@ void MainGameChangeCamera::ChangeFinalBattleCamera() {
 }
 
 void MainGameChangeCamera::OnTriggerEnter(const engine::Contact& contact) {
-    if (contact.other && contact.other->CompareTag(m_settings.triggerTag)) ChangeCamera();
+    if (!contact.other || !contact.other->CompareTag(m_settings.triggerTag)) return;
+    const bool finalBattle = m_settings.onTrigger == TriggerAction::ChangeFinalBattleCamera;
+    engine::VirtualCamera* live = finalBattle ? m_settings.finalBattleCamera.get() : m_settings.camera.get();
+    if (m_settings.followTriggerer && live) live->SetFollow(&contact.other->transform());
+    if (finalBattle)
+        ChangeFinalBattleCamera();
+    else
+        ChangeCamera();
 }
 
 }  // namespace Zephra

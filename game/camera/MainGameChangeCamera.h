@@ -10,11 +10,16 @@
 namespace Zephra {
 
 // A stage-placed camera switch: a trigger box that, when the object tagged triggerTag (the craft)
-// enters it, switches itself off and makes its stage camera live with its own blend time. It can
-// also make a final-battle camera live. Relies on the camera director having published
+// enters it, runs its trigger action: by default it switches itself off and makes its stage camera
+// live with its own blend time; a final-battle switch makes the final-battle camera live instead.
+// With followTriggerer the camera made live follows the object that set the switch off (through a
+// FollowOffset on the camera's object). Nothing hands the view back: the stage camera stays live
+// until a later switch or the scene's reload. Relies on the camera director having published
 // WorkMainGame::s_changeCameraBlendTime. Main thread only.
 class MainGameChangeCamera : public engine::Component {
 public:
+    enum class TriggerAction { ChangeCamera, ChangeFinalBattleCamera };
+
     struct Settings {
         engine::Ref<engine::VirtualCamera> camera;
         float blendTime = 0.5f;
@@ -22,6 +27,8 @@ public:
         engine::Ref<engine::VirtualCamera> finalBattleCamera;
         float finalBattleBlendTime = 2.0f;
         std::string triggerTag = "Player";  // the tag of what sets the switch off
+        TriggerAction onTrigger = TriggerAction::ChangeCamera;
+        bool followTriggerer = false;
     };
 
     explicit MainGameChangeCamera(Settings settings) : m_settings(std::move(settings)) {}

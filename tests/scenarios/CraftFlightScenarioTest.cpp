@@ -20,7 +20,7 @@ using Zephra::MainGameObjectManager;
 constexpr uint64_t kSeed = 7031;
 constexpr float kPointerY = 300.0f;
 constexpr float kScreenMargin = 40.0f;
-constexpr float kStageFlatGateZ = 114.0f;
+constexpr float kStageFlatGateZ = 160.0f;
 
 class CraftFlightScenario : public CraftFixture {
 protected:
@@ -133,7 +133,7 @@ private:
 TEST_F(CraftFlightScenario, StageFlatCatchesThePeopleStoresThemAtTheGateAndClears) {
     TakeOff(0);
     // Catching eight, every catch lifting the target height by one link; then off to the side,
-    // since the gate's trigger reaches 6 up and a craft with more than ten hanging passes over it.
+    // clear of the people in the middle, to the gate.
     constexpr int kCatches = 8;
     int lastCount = 0;
     auto countCatch = [&] {
@@ -207,7 +207,7 @@ TEST_F(CraftFlightScenario, StageFlatCatchesThePeopleStoresThemAtTheGateAndClear
 }
 
 TEST_F(CraftFlightScenario, Stage001StoresAtTheFirstGateThenTheRollerShootsTheCraftDown) {
-    TakeOff(1);
+    TakeOff(2);
     ASSERT_TRUE(FlyCatchingUntil([&] { return craft().heightChangePending(); }, 30.0f));
     const int stored = WorkMainGame::s_rescueNum;
     EXPECT_GE(stored, 4) << "of the 6 people before the first gate";

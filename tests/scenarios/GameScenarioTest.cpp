@@ -60,20 +60,19 @@ protected:
     bool FlyUntilFinished() {
         return RunUntil([this] { return update().state() == UpdateState::Finish; }, kFlightLimitSeconds);
     }
-    // One frame of steering towards lane x by a finger on the steering area. Each drag event sets
-    // the craft's sideways speed from the pointer's move since the previous one, and the speed
-    // stays until the next event: so the finger moves every frame by the pixels of the speed it
-    // wants, lifts (speed 0) once the craft is in its lane, and presses again in the middle of the
-    // screen before it would leave it.
+    // One frame of steering towards lane x by a finger on the steering area. Each drag event moves
+    // the craft sideways during one physics step by the pointer's move since the previous event:
+    // so the finger moves every frame by the pixels that close part of the gap in the next step,
+    // lifts once the craft is in its lane, and presses again in the middle of the screen before it
+    // would leave it.
     void SteerFrame(float laneX) {
         constexpr float kPhysicsStep = 0.02f;
-        const float unitsPerSecondPerPixel =
-            Zephra::MainGamePlayer::s_ySpeed * kPhysicsStep / Zephra::MainGamePlayer::s_xAxis;
+        const float unitsPerPixel =
+            Zephra::MainGamePlayer::s_ySpeed * kPhysicsStep * kPhysicsStep / Zephra::MainGamePlayer::s_xAxis;
         const float x = craft().transform().position().x;
-        const float wantedSpeed = std::clamp((laneX - x) * 2.0f, -kMaxSideSpeed, kMaxSideSpeed);
-        const float pixels =
-            std::clamp(wantedSpeed / unitsPerSecondPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
-        if (std::fabs(pixels) < 1.0f) {
+        const float wantedStep = std::clamp((laneX - x) * 0.3f, -kMaxSideStep, kMaxSideStep);
+        const float pixels = std::clamp(wantedStep / unitsPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+        if (std::fabs(pixels) < 0.5f) {
             if (m_pressed) input().PointerUp(engine::Vec2(m_pointerX, kPointerY));
             m_pressed = false;
         } else if (!m_pressed || m_pointerX + pixels < kScreenMargin ||
@@ -96,7 +95,7 @@ protected:
 private:
     static constexpr float kPointerY = 300.0f;
     static constexpr float kScreenMargin = 40.0f;
-    static constexpr float kMaxSideSpeed = 4.0f;
+    static constexpr float kMaxSideStep = 0.08f;  // units per physics step
     static constexpr float kMaxPixelsPerFrame = 100.0f;
     static constexpr float kScreenWidth = 540.0f;
     bool m_pressed = false;
@@ -132,10 +131,10 @@ TEST_F(GameScenario, AFreshInstallPlaysThroughTheWizardTheFirstStageAndOnToTheSe
     EXPECT_EQ(craft().state(), PlayerState::Play);
 }
 
-TEST_F(GameScenario, TheSecondStageIsClearedByDragsAroundItsRollers) {
-    SaveProgress(Status::OptOut, 1);
+TEST_F(GameScenario, TheThirdStageIsClearedByDragsAroundItsRollers) {
+    SaveProgress(Status::OptOut, 2);
     Launch();
-    EXPECT_EQ(HeaderLabel(), "Stage 2");
+    EXPECT_EQ(HeaderLabel(), "Stage 3");
     PlayFromTitle();
     // Down the middle past the first gate, then in the right-hand lane clear of both rollers.
     const bool finished = RunUntil(
@@ -148,19 +147,19 @@ TEST_F(GameScenario, TheSecondStageIsClearedByDragsAroundItsRollers) {
     EXPECT_EQ(craft().state(), PlayerState::Clear)
         << "ended at x " << craft().transform().position().x << " z " << craft().transform().position().z;
     EXPECT_GT(WorkMainGame::s_storeNum, 0) << "people were stored at the first gate";
-    EXPECT_EQ(StoredStageNo(), 2);
+    EXPECT_EQ(StoredStageNo(), 3);
     ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 3.0f));
     Simulate(1.0f);
     Tap("NextButton");
     ASSERT_TRUE(RunUntilReloaded(2.0f));
-    EXPECT_EQ(HeaderLabel(), "Stage 3");
+    EXPECT_EQ(HeaderLabel(), "Stage 4");
 }
 
 TEST_F(GameScenario, AFailureReloadsTheSameStage) {
-    SaveProgress(Status::OptOut, 1);
+    SaveProgress(Status::OptOut, 2);
     Launch();
     PlayFromTitle();
-    // Straight down the middle the second stage's roller shoots the craft down.
+    // Straight down the middle the third stage's roller shoots the craft down.
     ASSERT_TRUE(FlyUntilFinished());
     EXPECT_EQ(craft().state(), PlayerState::Failed);
     const auto enemies = sequence().objectManager()->stage()->gameObject().GetComponentsInChildren<Enemy>();
@@ -171,9 +170,9 @@ TEST_F(GameScenario, AFailureReloadsTheSameStage) {
     Simulate(1.0f);
     Tap("NextButton");
     ASSERT_TRUE(RunUntilReloaded(2.0f));
-    EXPECT_EQ(WorkZephra::stageNo(), 1);
-    EXPECT_EQ(HeaderLabel(), "Stage 2");
-    EXPECT_EQ(StoredStageNo(), 1) << "a failure stores nothing";
+    EXPECT_EQ(WorkZephra::stageNo(), 2);
+    EXPECT_EQ(HeaderLabel(), "Stage 3");
+    EXPECT_EQ(StoredStageNo(), 2) << "a failure stores nothing";
 }
 
 TEST_F(GameScenario, TheRetryButtonReloadsTheSameStageHalfASecondAfterTheTap) {

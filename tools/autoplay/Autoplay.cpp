@@ -43,10 +43,11 @@ constexpr int kAfterNextFrames = 30;
 constexpr float kCourseHalfWidth = 4.0f;
 constexpr float kPeopleAhead = 20.0f;
 constexpr float kObstacleAhead = 20.0f;
-constexpr float kObstacleBehind = 2.0f;
+constexpr float kObstacleBehind = 4.0f;  // the craft's trigger still reaches back over a roller just passed
 constexpr float kCraftHalfWidth = 1.3f;  // the craft and the chain swinging under it
-constexpr float kLaneGain = 2.0f;        // sideways speed per unit off the lane
-constexpr float kMaxSideSpeed = 8.0f;
+constexpr float kLaneGain = 0.35f;       // share of the gap to the lane closed in one physics step
+constexpr float kMaxSideStep = 0.2f;     // units per physics step (10 units per second)
+constexpr float kLeastPixels = 0.5f;
 constexpr float kClearance = 0.2f;
 constexpr float kEdgeSlack = 0.5f;  // how far past the lanes the craft may still fly
 constexpr float kMaxPixelsPerFrame = 230.0f;
@@ -259,18 +260,19 @@ float Autoplay::LaneX(Zephra::MainGameSequence& sequence) const {
     return lane;
 }
 
-// Each drag event sets the craft's sideways speed from the pointer's move since the previous one:
-// the finger moves every frame by the pixels of the speed it wants, lifts (speed 0) once the craft
-// is in its lane, and presses again in the middle before it would leave the screen.
+// Each drag event moves the craft sideways during one physics step by the pointer's move since the
+// previous event (pixels / sensitivity x speed factor x step, for one step): the finger moves every
+// frame by the pixels that close part of the gap to the lane in the next step, lifts (no sideways
+// speed) once the craft is in its lane, and presses again before it would leave the screen.
 void Autoplay::Steer(Zephra::MainGameSequence& sequence) {
-    const float stepSeconds = m_engine.time().fixedDeltaTime;
-    const float unitsPerSecondPerPixel = MainGamePlayer::s_ySpeed * stepSeconds / MainGamePlayer::s_xAxis;
+    const float step = m_engine.time().fixedDeltaTime;
+    const float unitsPerPixel = MainGamePlayer::s_ySpeed * step * step / MainGamePlayer::s_xAxis;
     const float x = sequence.objectManager()->player()->transform().position().x;
-    const float wanted = std::clamp((LaneX(sequence) - x) * kLaneGain, -kMaxSideSpeed, kMaxSideSpeed);
-    const float pixels = std::clamp(wanted / unitsPerSecondPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+    const float wanted = std::clamp((LaneX(sequence) - x) * kLaneGain, -kMaxSideStep, kMaxSideStep);
+    const float pixels = std::clamp(wanted / unitsPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
     const float width = static_cast<float>(m_engine.screen().width);
     const float y = kPointerHeight * static_cast<float>(m_engine.screen().height);
-    if (std::fabs(pixels) < 1.0f) {
+    if (std::fabs(pixels) < kLeastPixels) {
         Lift();
     } else if (!m_steering || m_pointerX + pixels < kScreenMargin ||
                m_pointerX + pixels > width - kScreenMargin) {

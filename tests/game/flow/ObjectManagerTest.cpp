@@ -55,8 +55,8 @@ TEST_P(PlacedStageTest, InitPlacesTheCataloguesStageAndTheCraftAtTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PlacedStageTest,
                          testing::Values(StageCase{0, "MainGame/Stages/StageFlat"},
-                                         StageCase{1, "MainGame/Stages/Stage001"},
-                                         StageCase{2, "MainGame/Stages/StageFlat"}));
+                                         StageCase{2, "MainGame/Stages/Stage001"},
+                                         StageCase{8, "MainGame/Stages/StageFlat"}));
 
 TEST_F(ObjectManagerTest, TheCameraTargetFollowsHeightAndDistanceButNeverSteers) {
     MainGameObjectManager& manager = PlaceGame(0);

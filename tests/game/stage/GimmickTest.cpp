@@ -115,6 +115,19 @@ TEST_F(GimmickTest, GateWorksOnce) {
     EXPECT_THAT(probe.touched, testing::ElementsAre("GimmickGate")) << "a passed gate no longer reacts";
 }
 
+// A craft lifted by a long chain (half a unit per person) flies far above the posts: with thirty
+// people hanging it is at 16.5 and must still pass the gate and reach the goal.
+TEST_F(GimmickTest, GateAndGoalReachAboveACraftLiftedByALongChain) {
+    Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f));
+    Place<MainGameStageGimmick_Goal>(content::kGoalTemplate, Vec3(0.0f, 0.0f, 10.0f));
+    ProbeLog& probe = SpawnProbe(Vec3(4.0f, 1.5f + 0.5f * 30.0f, -3.0f));
+    FlyThrough(probe, -3.0f, 13.0f);
+    EXPECT_THAT(probe.touched, testing::ElementsAre("GimmickGate", "GimmickGoal"));
+    ProbeLog& above = SpawnProbe(Vec3(0.0f, 42.0f, -3.0f));
+    FlyThrough(above, -3.0f, 13.0f);
+    EXPECT_THAT(above.touched, testing::IsEmpty()) << "the sky above stays free";
+}
+
 TEST_F(GimmickTest, GoalShowsItsClearEffectOnlyWhenReached) {
     auto& goal = Place<MainGameStageGimmick_Goal>(content::kGoalTemplate, Vec3(0.0f, 0.0f, 100.0f));
     auto* effect = goal.gameObject().GetComponentInChildren<engine::ParticleEffect>(true);

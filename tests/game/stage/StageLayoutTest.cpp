@@ -65,7 +65,8 @@ TEST_F(StageLayoutTest, TheGamesCatalogueTuningAndBothStagesPassTheLaunchCheck) 
 TEST_F(StageLayoutTest, DesignedStagePlaysThroughFromTheCatalogue) {
     engine::Resources::SetRoot(kGameAssets);
     ASSERT_THAT(Messages(RegisterAndCheck()), testing::IsEmpty());
-    Zephra::WorkZephra::stageNo(3);  // wraps to the second entry
+    Zephra::WorkZephra::stageNo(static_cast<int>(MainGameStageDefine::instance().stageInfos().size()) +
+                                2);  // wraps to the third entry
     const MainGameStageDefine::StageInfo* info = MainGameStageDefine::instance().GetStageInfo();
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->stage, kDesigned);
@@ -85,8 +86,9 @@ TEST_F(StageLayoutTest, DesignedStagePlaysThroughFromTheCatalogue) {
     Simulate(1.0f);
     stage->StartPlay();
     const float goalZ = layout->goal.position.z;
+    const float craftSpeed = Zephra::MainGameDefine::instance().playerSpeed() * 0.02f;  // the game's own
     while (craft().position().z < goalZ) {
-        MoveCraftTo(craft().position().z + 5.0f * kFrame);
+        MoveCraftTo(craft().position().z + craftSpeed * kFrame);
         Step();
     }
     Simulate(2.0f);
