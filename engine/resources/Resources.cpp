@@ -75,11 +75,14 @@ int NestingDepth(std::string_view text) {
     return deepest;
 }
 
-std::string ParseReason(const nlohmann::json::parse_error& error) {
+// The parser's message without its id: "[json.exception.parse_error.101] parse error at line 2,
+// column 1: ..." → "at line 2, ...", "[json.exception.out_of_range.406] number overflow ..." →
+// "number overflow ...".
+std::string ParseReason(const nlohmann::json::exception& error) {
     std::string message = error.what();
-    // "[json.exception.parse_error.101] parse error at line 2, column 1: ..." → "at line 2, ..."
-    const size_t at = message.find("parse error ");
-    if (at != std::string::npos) message = message.substr(at + 12);
+    const size_t idEnd = message.find("] ");
+    if (message.starts_with("[json.exception.") && idEnd != std::string::npos) message.erase(0, idEnd + 2);
+    if (message.starts_with("parse error ")) message.erase(0, 12);
     return "not valid JSON: " + message;
 }
 
@@ -128,14 +131,18 @@ std::string Resources::FileName(std::string_view path) {
 }
 
 nlohmann::json Resources::ReadDocument(std::string_view path) {
-    const std::string text = ReadText(path);
+    return ParseDocument(ReadText(path), FileName(path));
+}
+
+nlohmann::json Resources::ParseDocument(std::string_view text, const std::string& fileName) {
     if (NestingDepth(text) > kMaxNesting) {
-        throw AssetException({FileName(path), {}, fmt::format("nested deeper than {} levels", kMaxNesting)});
+        throw AssetException({fileName, {}, fmt::format("nested deeper than {} levels", kMaxNesting)});
     }
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw AssetException({FileName(path), {}, ParseReason(error)});
+    } catch (const nlohmann::json::exception& error) {
+        // Not only parse_error: a number too large for a double is an out_of_range.
+        throw AssetException({fileName, {}, ParseReason(error)});
     }
 }
 

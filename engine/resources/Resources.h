@@ -71,6 +71,9 @@ public:
 
     // The parsed document at a resource path; throws AssetException naming the file and reason.
     static nlohmann::json ReadDocument(std::string_view path);
+    // The text of an asset file parsed as ReadDocument parses it (nesting limit, JSON errors with
+    // line and column); throws AssetException naming fileName. Pure: reads no file.
+    static nlohmann::json ParseDocument(std::string_view text, const std::string& fileName);
 
 private:
     struct Entry {

@@ -101,39 +101,54 @@ void FontMetricsProvider::SetMetrics(std::shared_ptr<const FontMetrics> metrics)
     if (metrics) m_metrics = std::move(metrics);
 }
 
+namespace {
+
+struct DecodedCodePoint {
+    char32_t code;
+    size_t length;  // bytes taken from the text: 1 for a malformed byte
+};
+
+// The code point starting at offset; a malformed byte decodes to U+FFFD on its own.
+DecodedCodePoint DecodeOne(std::string_view text, size_t offset) {
+    const auto lead = static_cast<unsigned char>(text[offset]);
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
+    if (length == 0 || offset + length > text.size()) return {kReplacement, 1};
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = true;
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[offset + k]);
+        valid = valid && (next >> 6) == 0x2;
+        code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return {kReplacement, 1};
+    }
+    return {code, static_cast<size_t>(length)};
+}
+
+}  // namespace
+
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80           ? 1
-                           : (lead >> 5) == 0x6  ? 2
-                           : (lead >> 4) == 0xE  ? 3
-                           : (lead >> 3) == 0x1E ? 4
-                                                 : 0;
-        if (length == 0 || i + length > text.size()) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = valid && (next >> 6) == 0x2;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!valid || code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(code);
-        i += static_cast<size_t>(length);
+    for (size_t i = 0; i < text.size();) {
+        const DecodedCodePoint decoded = DecodeOne(text, i);
+        out.push_back(decoded.code);
+        i += decoded.length;
     }
     return out;
+}
+
+std::vector<size_t> Utf8CodePointStarts(std::string_view text) {
+    std::vector<size_t> starts;
+    starts.reserve(text.size());
+    for (size_t i = 0; i < text.size(); i += DecodeOne(text, i).length) starts.push_back(i);
+    return starts;
 }
 
 TextLayoutResult LayoutText(const std::u32string& text, const TextStyle& style, const Rect& rect,

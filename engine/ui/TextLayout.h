@@ -75,6 +75,8 @@ struct TextLayoutResult {
 
 // UTF-8 to code points; a malformed byte becomes U+FFFD. Pure; any input is safe.
 std::u32string DecodeUtf8(std::string_view text);
+// The byte offset at which each code point of DecodeUtf8(text) starts. Pure.
+std::vector<size_t> Utf8CodePointStarts(std::string_view text);
 
 // Lays the code points out in the rectangle: lines break at '\n' and, when wrapping, before a word
 // that would cross the right edge (a word wider than the rectangle breaks between code points);

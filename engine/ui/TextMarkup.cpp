@@ -1,5 +1,6 @@
 #include "engine/ui/TextMarkup.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/ui/TextLayout.h"
@@ -31,8 +32,10 @@ std::optional<OpenTag> ParseOpenTag(std::string_view text) {
     return OpenTag{std::string(rest.substr(0, end)), kOpen.size() + end + 1};
 }
 
-size_t CodePointCount(std::string_view utf8) {
-    return DecodeUtf8(utf8).size();
+// The number of code points of the displayed text that start before the byte offset. Decoding
+// the whole text matters: a multi-byte sequence split by a tag joins up once the tag is gone.
+size_t CodePointIndex(const std::vector<size_t>& starts, size_t byteOffset) {
+    return static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), byteOffset) - starts.begin());
 }
 
 }  // namespace
@@ -73,11 +76,11 @@ ParsedText ParseLinkMarkup(std::string_view text) {
     }
     closeOpen();
 
+    const std::vector<size_t> starts = Utf8CodePointStarts(parsed.display);
     for (const ByteLink& link : links) {
-        if (link.end <= link.begin) continue;
-        const std::string_view display(parsed.display);
-        const size_t first = CodePointCount(display.substr(0, link.begin));
-        const size_t last = first + CodePointCount(display.substr(link.begin, link.end - link.begin));
+        const size_t first = CodePointIndex(starts, link.begin);
+        const size_t last = CodePointIndex(starts, link.end);
+        if (last <= first) continue;
         parsed.links.push_back({link.id, first, last});
     }
     return parsed;

@@ -131,6 +131,17 @@ TEST_F(ResourcesTest, AbsurdlyDeepDocumentIsRefusedBeforeParsing) {
     EXPECT_THAT(result.error->reason, HasSubstr("nested deeper"));
 }
 
+TEST_F(ResourcesTest, NumberBeyondADoubleIsInvalidJsonNamingTheFile) {
+    // The parser reports this one as out_of_range rather than as a parse error.
+    try {
+        Resources::ParseDocument(R"({"speed": 1e999})", "Craft.json");
+        ADD_FAILURE() << "the document was accepted";
+    } catch (const engine::AssetException& failure) {
+        EXPECT_EQ(failure.error().file, "Craft.json");
+        EXPECT_THAT(failure.error().reason, StartsWith("not valid JSON: number overflow"));
+    }
+}
+
 TEST_F(ResourcesTest, CheckRequiredAssetsReturnsEveryError) {
     Resources::Require<TestCraftDefine>("Test/Craft");
     Resources::Require<TestCraftDefine>("Test/CraftWrongType");

@@ -38,7 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkupCase{"stray </link> stays", "stray </link> stays", {}},
                     MarkupCase{"broken <link=\"x\" here", "broken <link=\"x\" here", {}},
                     MarkupCase{"empty <link=\"x\"></link>!", "empty !", {}},
-                    MarkupCase{"bad \xff byte <link=\"x\">y</link>", "bad \xff byte y", {{"x", 11, 12}}}));
+                    MarkupCase{"bad \xff byte <link=\"x\">y</link>", "bad \xff byte y", {{"x", 11, 12}}},
+                    // A character split by a tag joins up once the tag is gone: it belongs to the
+                    // region its first byte lies in, and no region reaches past the text.
+                    MarkupCase{"\xe2\x82<link=\"a\">\xac</link>", "\xe2\x82\xac", {}},
+                    MarkupCase{"<link=\"a\">\xe2\x82</link>\xac!", "\xe2\x82\xac!", {{"a", 0, 1}}}));
 
 class TextTest : public uitest::UIFixture {
 protected:
