@@ -174,11 +174,22 @@ bool PreferenceStore::Save() {
         return false;
     }
     if (m_pending.empty()) return true;
-    if (!WritePending()) return false;
+    NotifyBeforeSave();
+    const bool committed = WritePending();
+    if (m_observer.afterSave) m_observer.afterSave(committed);
+    if (!committed) return false;
     m_pending.clear();
     if (m_saveFailureLogged) Log::Info("preferences: saving to {} works again", m_file.string());
     m_saveFailureLogged = false;
     return true;
+}
+
+void PreferenceStore::NotifyBeforeSave() const {
+    if (!m_observer.beforeSave) return;
+    std::vector<PendingWrite> writes;
+    writes.reserve(m_pending.size());
+    for (const auto& [key, value] : m_pending) writes.push_back({key, value});
+    m_observer.beforeSave(writes);
 }
 
 bool PreferenceStore::WritePending() {

@@ -11,8 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/TemporaryFolder.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "tests/engine/prefs/ChildProcess.h"
-#include "tests/engine/prefs/FaultyVfs.h"
+#include "tests/kit/ChildProcess.h"
+#include "tests/kit/FaultyVfs.h"
 
 namespace {
 
