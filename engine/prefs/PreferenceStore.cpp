@@ -276,7 +276,7 @@ std::string PreferenceStore::LoadReadOnlyCopy() {
         SqliteDatabase database(UriOf(m_file, query), kReadOnlyFlags, m_options.vfsName);
         std::string check;
         int result = database.openResult();
-        if (result == SQLITE_OK) result = database.QueryText("PRAGMA quick_check", check);
+        if (result == SQLITE_OK) result = database.QueryText("PRAGMA integrity_check", check);
         if (result != SQLITE_OK || check != "ok") continue;
         if (LoadRows(database, true).status == OpenStatus::Ready)
             return "; the game runs on the stored values";
@@ -312,7 +312,9 @@ PreferenceStore::OpenOutcome PreferenceStore::PrepareDatabase(SqliteDatabase& da
                 Describe(result, database)};
     };
     std::string text;
-    if (const int result = database.QueryText("PRAGMA quick_check", text); result != SQLITE_OK) {
+    // The full check, not the quick one: keys out of order pass the quick check, and a table whose
+    // keys are out of order finds no old row to replace, so a saved value would come back stale.
+    if (const int result = database.QueryText("PRAGMA integrity_check", text); result != SQLITE_OK) {
         return failure(result);
     }
     if (text != "ok") return {OpenStatus::Damaged, "integrity check: " + OneLine(text)};

@@ -108,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  stream.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2));
                                  stream << std::string(3000, '\x5a');
                              }},
+                      Damage{"KeysOutOfOrder",
+                             [](const fs::path& file) {
+                                 // Passes SQLite's quick check, fails the full one.
+                                 WriteGoodStoreIn(file.parent_path());
+                                 std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+                                 const std::string bytes{std::istreambuf_iterator<char>(stream),
+                                                         std::istreambuf_iterator<char>()};
+                                 for (size_t at = bytes.find("Filler150"); at != std::string::npos;
+                                      at = bytes.find("Filler150", at + 1)) {
+                                     stream.seekp(static_cast<std::streamoff>(at));
+                                     stream << "Filler950";
+                                 }
+                             }},
                       Damage{"ForeignSchema",
                              [](const fs::path& file) {
                                  sqlite3* database = nullptr;
