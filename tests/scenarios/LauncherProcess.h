@@ -26,11 +26,12 @@ struct LauncherRun {
 };
 
 // Runs the launcher with the arguments and extra environment ("NAME=value"), directly (no shell),
-// and collects what it prints.
+// in workingFolder when one is given, and collects what it prints.
 inline LauncherRun RunLauncher(const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& environment = {}) {
+                               const std::vector<std::string>& environment = {},
+                               const std::filesystem::path& workingFolder = {}) {
     LauncherRun run;
-    const std::string program = LauncherPath().string();
+    const std::string program = std::filesystem::absolute(LauncherPath()).string();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -46,6 +47,7 @@ inline LauncherRun RunLauncher(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
