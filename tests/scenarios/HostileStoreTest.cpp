@@ -78,6 +78,11 @@ struct Case {
     Agreement agreement;
 };
 
+// Names the case in test listings (the values themselves would be bytes).
+void PrintTo(const Case& hostile, std::ostream* out) {
+    *out << hostile.store.name;
+}
+
 class HostileStoreScreens : public GameSceneFixture, public ::testing::WithParamInterface<Case> {
 protected:
     void WriteStore() {
