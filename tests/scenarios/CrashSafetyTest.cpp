@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommonSettingsSaveData.h"
 #include "content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TemporaryFolder.h"
@@ -295,6 +296,8 @@ TEST_F(CrashSafety, EveryKillLeavesASoundStoreWithWholeFlushesOnly) {
     int flushesCut = 0;
     int flushesSeen = 0;
     int wizardFinishes = 0;
+    int settingsChanges = 0;
+    int stageClears = 0;
     for (int run = 0; kills < wanted && run < 4 * wanted; ++run) {
         const KillPlan plan = NextPlan(random);
         SCOPED_TRACE("run " + std::to_string(run) + " flush " + std::to_string(plan.killFlush) + " write " +
@@ -318,10 +321,13 @@ TEST_F(CrashSafety, EveryKillLeavesASoundStoreWithWholeFlushesOnly) {
                 Apply(flush, *cutShort);
                 ++flushesCut;
             }
-            if (flush.committed &&
-                std::any_of(flush.writes.begin(), flush.writes.end(),
-                            [](const auto& write) { return write.first == "AgreementTermsNo"; }))
-                ++wizardFinishes;
+            const auto writes = [&flush](const char* key) {
+                return std::any_of(flush.writes.begin(), flush.writes.end(),
+                                   [key](const auto& write) { return write.first == key; });
+            };
+            if (flush.committed && writes("AgreementTermsNo")) ++wizardFinishes;
+            if (flush.committed && (writes("IsSound") || writes("IsVibration"))) ++settingsChanges;
+            if (flush.committed && writes("StageNo")) ++stageClears;
         }
 
         const StoreFile after = StoreFile::Read(File());
@@ -341,10 +347,12 @@ TEST_F(CrashSafety, EveryKillLeavesASoundStoreWithWholeFlushesOnly) {
     EXPECT_EQ(kills, wanted);
     EXPECT_GT(flushesCut, 0);
     EXPECT_GT(wizardFinishes, 0);
+    EXPECT_GT(settingsChanges, 0);
+    EXPECT_GT(stageClears, 0);
     std::printf(
-        "crash safety: %d kills survived, %d flushes seen, %d cut short, %d wizard finishes, "
-        "nothing lost\n",
-        kills, flushesSeen, flushesCut, wizardFinishes);
+        "crash safety: %d kills survived, %d flushes seen (%d wizard finishes, %d settings changes, "
+        "%d stage clears), %d cut short, nothing lost\n",
+        kills, flushesSeen, wizardFinishes, settingsChanges, stageClears, flushesCut);
 }
 
 }  // namespace
