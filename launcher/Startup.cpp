@@ -51,17 +51,6 @@ std::optional<std::filesystem::path> ProvidePreferenceStore(engine::Engine& engi
     return folder;
 }
 
-// The web view shows the framework's legal pages and nothing else.
-std::vector<std::string> ConfiguredWebPages() {
-    std::vector<std::string> pages;
-    const Tollvane::TollvaneDefine& define = Tollvane::TollvaneDefine::instance();
-    for (int page = 0; page < static_cast<int>(Tollvane::WebViewPageInfo::Max); ++page) {
-        const std::string& url = define.GetWebViewInfo(static_cast<Tollvane::WebViewPageInfo>(page)).url;
-        if (!url.empty()) pages.push_back(url);
-    }
-    return pages;
-}
-
 // The local outside services: the attribution event log beside the saved settings, the ad network
 // as the framework configuration describes it, and the web view through the engine's URL opener.
 void ProvideSdkServices(engine::Engine& engine, const std::optional<std::filesystem::path>& dataFolder) {
@@ -71,9 +60,10 @@ void ProvideSdkServices(engine::Engine& engine, const std::optional<std::filesys
         std::make_unique<sdk::LocalAttribution>(engine, std::move(attribution)));
     engine.Provide<sdk::IAdNetwork>(
         std::make_unique<sdk::LocalAdNetwork>(engine, Tollvane::TollvaneDefine::instance().localAdNetwork()));
+    // The web view shows the framework's legal pages and nothing else.
     engine.Provide<sdk::IWebView>(std::make_unique<sdk::DesktopWebView>(
         [&engine](const std::string& url) { return engine.Get<engine::UrlOpener>().Open(url); },
-        ConfiguredWebPages()));
+        Tollvane::TollvaneDefine::instance().WebPageAddresses()));
 }
 
 }  // namespace
