@@ -227,6 +227,14 @@ const WebViewSet& TollvaneDefine::GetWebViewInfo(WebViewPageInfo no) const {
     return kNoPage;
 }
 
+std::vector<std::string> TollvaneDefine::WebPageAddresses() const {
+    std::vector<std::string> addresses;
+    for (const WebViewSet& page : m_webviewInfo) {
+        if (!page.url.empty()) addresses.push_back(page.url);
+    }
+    return addresses;
+}
+
 bool TollvaneDefine::IsApproval() const {
     return CommonSettingsSaveData::s_agreementTermsNo >= m_agreementTermsNo;
 }

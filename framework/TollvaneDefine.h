@@ -110,6 +110,9 @@ public:
     // The page of that number. An index outside the list (a cast value) logs an error and gives an
     // empty page instead of reading past the list.
     const WebViewSet& GetWebViewInfo(WebViewPageInfo no) const;
+    // The addresses of the listed pages, in page order: the only ones the web view may load. Read
+    // at start-up, when the web view service is created.
+    std::vector<std::string> WebPageAddresses() const;
 
     // Whether the saved agreed terms number is at least the configured one.
     bool IsApproval() const;

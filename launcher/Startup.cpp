@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -58,8 +60,10 @@ void ProvideSdkServices(engine::Engine& engine, const std::optional<std::filesys
         std::make_unique<sdk::LocalAttribution>(engine, std::move(attribution)));
     engine.Provide<sdk::IAdNetwork>(
         std::make_unique<sdk::LocalAdNetwork>(engine, Tollvane::TollvaneDefine::instance().localAdNetwork()));
+    // The web view shows the framework's legal pages and nothing else.
     engine.Provide<sdk::IWebView>(std::make_unique<sdk::DesktopWebView>(
-        [&engine](const std::string& url) { return engine.Get<engine::UrlOpener>().Open(url); }));
+        [&engine](const std::string& url) { return engine.Get<engine::UrlOpener>().Open(url); },
+        Tollvane::TollvaneDefine::instance().WebPageAddresses()));
 }
 
 }  // namespace

@@ -174,11 +174,22 @@ bool PreferenceStore::Save() {
         return false;
     }
     if (m_pending.empty()) return true;
-    if (!WritePending()) return false;
+    NotifyBeforeSave();
+    const bool committed = WritePending();
+    if (m_observer.afterSave) m_observer.afterSave(committed);
+    if (!committed) return false;
     m_pending.clear();
     if (m_saveFailureLogged) Log::Info("preferences: saving to {} works again", m_file.string());
     m_saveFailureLogged = false;
     return true;
+}
+
+void PreferenceStore::NotifyBeforeSave() const {
+    if (!m_observer.beforeSave) return;
+    std::vector<PendingWrite> writes;
+    writes.reserve(m_pending.size());
+    for (const auto& [key, value] : m_pending) writes.push_back({key, value});
+    m_observer.beforeSave(writes);
 }
 
 bool PreferenceStore::WritePending() {
@@ -265,7 +276,7 @@ std::string PreferenceStore::LoadReadOnlyCopy() {
         SqliteDatabase database(UriOf(m_file, query), kReadOnlyFlags, m_options.vfsName);
         std::string check;
         int result = database.openResult();
-        if (result == SQLITE_OK) result = database.QueryText("PRAGMA quick_check", check);
+        if (result == SQLITE_OK) result = database.QueryText("PRAGMA integrity_check", check);
         if (result != SQLITE_OK || check != "ok") continue;
         if (LoadRows(database, true).status == OpenStatus::Ready)
             return "; the game runs on the stored values";
@@ -301,7 +312,9 @@ PreferenceStore::OpenOutcome PreferenceStore::PrepareDatabase(SqliteDatabase& da
                 Describe(result, database)};
     };
     std::string text;
-    if (const int result = database.QueryText("PRAGMA quick_check", text); result != SQLITE_OK) {
+    // The full check, not the quick one: keys out of order pass the quick check, and a table whose
+    // keys are out of order finds no old row to replace, so a saved value would come back stale.
+    if (const int result = database.QueryText("PRAGMA integrity_check", text); result != SQLITE_OK) {
         return failure(result);
     }
     if (text != "ok") return {OpenStatus::Damaged, "integrity check: " + OneLine(text)};

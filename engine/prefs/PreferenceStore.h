@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -69,6 +71,20 @@ public:
     // values stay in memory and stay pending, so a later Save() writes them); true otherwise.
     bool Save();
 
+    // One write of a Save(): the key and its new value, or no value when the key is deleted.
+    struct PendingWrite {
+        std::string key;
+        std::optional<std::variant<int32_t, std::string>> value;
+    };
+    // Told about every Save() that has writes to commit: beforeSave with them just before the
+    // transaction starts, afterSave with whether they were committed. For diagnostics and tests
+    // (a crash test keeps a journal of the flushes); the callbacks must not use this store.
+    struct SaveObserver {
+        std::function<void(const std::vector<PendingWrite>&)> beforeSave;
+        std::function<void(bool committed)> afterSave;
+    };
+    void SetSaveObserver(SaveObserver observer) { m_observer = std::move(observer); }
+
     // Whether a file backs the store now (false: memory only, for this run).
     bool persistent() const;
     bool hasPendingWrites() const { return !m_pending.empty(); }
@@ -94,6 +110,7 @@ private:
     bool WritePending();
     void ReportSaveFailure(const std::string& reason);
     void RunInMemory(const std::string& why);
+    void NotifyBeforeSave() const;
     void Set(std::string_view key, Value value);
 
     std::filesystem::path m_folder;
@@ -104,6 +121,7 @@ private:
     std::map<std::string, Value, std::less<>> m_values;
     std::map<std::string, std::optional<Value>, std::less<>> m_pending;
     bool m_saveFailureLogged = false;
+    SaveObserver m_observer;
 };
 
 }  // namespace engine

@@ -45,9 +45,21 @@ std::string SqliteStatement::ColumnText(int column) const {
     return text ? std::string(text, static_cast<size_t>(size)) : std::string();
 }
 
+namespace {
+
+// SQLite as the system builds it reads a name that begins with "file:" as a URI, whose query
+// changes what it opens. A name that is not given as a URI is a file name, whatever a folder the
+// player chose is called: a relative one is passed as "./name", which no URI begins with.
+std::string FileNameOnly(const std::string& fileName, int flags) {
+    if ((flags & SQLITE_OPEN_URI) != 0 || fileName.empty() || fileName.front() == '/') return fileName;
+    return "./" + fileName;
+}
+
+}  // namespace
+
 SqliteDatabase::SqliteDatabase(const std::string& fileName, int flags, const std::string& vfsName) {
-    m_openResult =
-        sqlite3_open_v2(fileName.c_str(), &m_database, flags, vfsName.empty() ? nullptr : vfsName.c_str());
+    m_openResult = sqlite3_open_v2(FileNameOnly(fileName, flags).c_str(), &m_database, flags,
+                                   vfsName.empty() ? nullptr : vfsName.c_str());
     if (m_database) sqlite3_extended_result_codes(m_database, 1);
 }
 

@@ -1,5 +1,8 @@
 #include "framework/initial_settings/UserInitialSettingsDate.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,17 +21,23 @@ std::vector<std::string> Numbers(int first, int last) {
     return options;
 }
 
+// The option of a stored value counted from firstValue, for any stored value (no overflow).
+int RowOf(int32_t value, int32_t firstValue) {
+    const int64_t row = static_cast<int64_t>(value) - firstValue;
+    return static_cast<int>(std::clamp<int64_t>(row, -1, std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 void UserInitialSettingsDate::Init() {
     const int currentYear = engine().Get<engine::Clock>().Now().dateTime.year;
     if (auto* year = m_dropdownYYYY.get()) {
         year->AddOptions(Numbers(kFirstYear, currentYear));
-        year->SetValueWithoutNotify(CommonSettingsSaveData::s_birthdayYear - kFirstYear);
+        year->SetValueWithoutNotify(RowOf(CommonSettingsSaveData::s_birthdayYear, kFirstYear));
     }
     if (auto* month = m_dropdownMM.get()) {
         month->AddOptions(Numbers(1, 12));
-        month->SetValueWithoutNotify(CommonSettingsSaveData::s_birthdayMonth - 1);
+        month->SetValueWithoutNotify(RowOf(CommonSettingsSaveData::s_birthdayMonth, 1));
     }
     setDate(CommonSettingsSaveData::s_birthdayYear, CommonSettingsSaveData::s_birthdayMonth);
     m_initialized = true;
@@ -40,9 +49,9 @@ void UserInitialSettingsDate::Refresh() {
         return;
     }
     if (auto* year = m_dropdownYYYY.get())
-        year->SetValueWithoutNotify(CommonSettingsSaveData::s_birthdayYear - kFirstYear);
+        year->SetValueWithoutNotify(RowOf(CommonSettingsSaveData::s_birthdayYear, kFirstYear));
     if (auto* month = m_dropdownMM.get())
-        month->SetValueWithoutNotify(CommonSettingsSaveData::s_birthdayMonth - 1);
+        month->SetValueWithoutNotify(RowOf(CommonSettingsSaveData::s_birthdayMonth, 1));
     setDate(CommonSettingsSaveData::s_birthdayYear, CommonSettingsSaveData::s_birthdayMonth);
 }
 

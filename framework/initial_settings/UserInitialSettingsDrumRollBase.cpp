@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -82,6 +83,11 @@ std::vector<engine::GameObject*> UserInitialSettingsDrumRollBase::BuildRows(
     }
     if (m_headerPrefab.valid()) scene().Instantiate(m_headerPrefab, parent);
     return rows;
+}
+
+int UserInitialSettingsDrumRollBase::RowOf(int32_t value, int32_t firstValue) {
+    const int64_t row = static_cast<int64_t>(value) - firstValue;
+    return static_cast<int>(std::clamp<int64_t>(row, -1, std::numeric_limits<int32_t>::max()));
 }
 
 void UserInitialSettingsDrumRollBase::Select(int index, float max) {

@@ -67,6 +67,8 @@ protected:
     // Sets num and the last row's index, then places the content on num. An index outside the rows
     // (stored data may hold any number) is shown on the nearest row.
     void Select(int index, float max);
+    // The row of a stored value counted from firstValue, for any stored value (no overflow).
+    static int RowOf(int32_t value, int32_t firstValue);
     // The last row's index changes without a rebuild (the day picker's hidden days).
     void SetMax(float max) { m_max = max; }
     // Settles on the nearest row and stores it.

@@ -11,6 +11,8 @@ void UserInitialSettingsStateDrumRoll::Init() {
     const auto& names = UserInitialSettingsDefine::instance().usStateNames();
     BuildRows(names);
     Select(CommonSettingsSaveData::s_usStateNo, static_cast<float>(names.size()) - 1.0f);
+    // The answer is what the picker shows, also when the stored number named no state.
+    CommonSettingsSaveData::s_usStateNo = num();
     UpdateNextButton();
 }
 

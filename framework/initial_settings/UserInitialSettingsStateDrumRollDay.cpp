@@ -15,7 +15,9 @@ void UserInitialSettingsStateDrumRollDay::Init() {
     m_disappearingDays.clear();
     for (size_t i = kFirstDisappearingDay - 1; i < rows.size(); ++i) m_disappearingDays.emplace_back(rows[i]);
     const int monthDays = ApplyMonthLength();
-    Select(CommonSettingsSaveData::s_birthdayDay - 1, static_cast<float>(monthDays - 1));
+    Select(RowOf(CommonSettingsSaveData::s_birthdayDay, 1), static_cast<float>(monthDays - 1));
+    // The answer is what the picker shows, also when the stored day was out of range.
+    CommonSettingsSaveData::s_birthdayDay = num() + 1;
 }
 
 std::function<void()> UserInitialSettingsStateDrumRollDay::callbackcorrectDate() {

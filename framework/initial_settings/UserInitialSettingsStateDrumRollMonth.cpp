@@ -12,7 +12,9 @@ void UserInitialSettingsStateDrumRollMonth::Init(std::function<void()> callbackc
     std::vector<std::string> months;
     for (int month = 1; month <= kMonths; ++month) months.push_back(std::to_string(month));
     BuildRows(months);
-    Select(CommonSettingsSaveData::s_birthdayMonth - 1, static_cast<float>(kMonths - 1));
+    Select(RowOf(CommonSettingsSaveData::s_birthdayMonth, 1), static_cast<float>(kMonths - 1));
+    // The answer is what the picker shows, also when the stored month was out of range.
+    CommonSettingsSaveData::s_birthdayMonth = num() + 1;
 }
 
 void UserInitialSettingsStateDrumRollMonth::Store() {

@@ -15,7 +15,7 @@ void UserInitialSettingsStateDrumRollYear::Init(std::function<void()> callbackco
     std::vector<std::string> years;
     for (int year = kFirstYear; year < currentYear; ++year) years.push_back(std::to_string(year));
     BuildRows(years);
-    Select(CommonSettingsSaveData::s_birthdayYear - kFirstYear,
+    Select(RowOf(CommonSettingsSaveData::s_birthdayYear, kFirstYear),
            static_cast<float>(currentYear - kFirstYear - 1));
 }
 

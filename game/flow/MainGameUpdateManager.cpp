@@ -1,5 +1,6 @@
 #include "game/flow/MainGameUpdateManager.h"
 
+#include <limits>
 #include <utility>
 
 #include "app/CommonSettingsSaveData.h"
@@ -69,7 +70,9 @@ void MainGameUpdateManager::clearGame() {
     if (!Tollvane::CommonSettingsSaveData::s_isTutorialComp)
         Tollvane::TollvaneDefine::instance().AdjustTutorialComp();
     // Saved before any wait: closing the app on the clear logo or the result resumes on the next stage.
-    WorkZephra::stageNo(WorkZephra::stageNo() + 1);
+    // The number only grows; at the largest number it stays (a damaged store may hold it).
+    if (WorkZephra::stageNo() < std::numeric_limits<int32_t>::max())
+        WorkZephra::stageNo(WorkZephra::stageNo() + 1);
     engine::PreferenceStore& store = engine::PreferenceStore::Active();
     store.SetInt(WorkZephra::kStageNoKey, WorkZephra::stageNo());
     store.Save();

@@ -85,7 +85,9 @@ bool IsBusy(int rc) {
 // Opens and prepares the file; the SQLite result code of the first step that failed.
 int TryOpen(const std::filesystem::path& path, sqlite3** out) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A relative name that begins with "file:" would be read as a URI: "./" keeps it a file name.
+    const std::string name = path.is_absolute() ? path.string() : "./" + path.string();
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);

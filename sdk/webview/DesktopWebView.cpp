@@ -1,5 +1,6 @@
 #include "sdk/webview/DesktopWebView.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -7,7 +8,13 @@
 
 namespace sdk {
 
-DesktopWebView::DesktopWebView(UrlOpener opener) : m_opener(std::move(opener)) {}
+DesktopWebView::DesktopWebView(UrlOpener opener, std::vector<std::string> allowedPages)
+    : m_opener(std::move(opener)), m_allowedPages(std::move(allowedPages)) {}
+
+bool DesktopWebView::Allowed(const std::string& address) const {
+    return m_allowedPages.empty() ||
+           std::find(m_allowedPages.begin(), m_allowedPages.end(), address) != m_allowedPages.end();
+}
 
 void DesktopWebView::Init(const WebViewOptions& options, PageLoadedCallback onPageLoaded) {
     if (m_initialized) {
@@ -33,6 +40,10 @@ void DesktopWebView::Load(const std::string& address) {
     if (!IsWebAddress(address)) {
         // The address itself stays out of the log: it may be anything, control characters included.
         engine::Log::Warn("WebView: refused to load an address that is not an http(s) web address");
+        return;
+    }
+    if (!Allowed(address)) {
+        engine::Log::Warn("WebView: refused to load an address that is not one of the app's pages");
         return;
     }
     m_address = address;

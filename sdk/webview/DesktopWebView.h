@@ -17,7 +17,9 @@ public:
     // Opens an address in the system browser; returns false when it could not.
     using UrlOpener = std::function<bool(std::string)>;
 
-    explicit DesktopWebView(UrlOpener opener);
+    // allowedPages: the only addresses Load accepts, exactly as listed (the app's configured pages);
+    // empty: any http(s) web address.
+    explicit DesktopWebView(UrlOpener opener, std::vector<std::string> allowedPages = {});
 
     void Init(const WebViewOptions& options, PageLoadedCallback onPageLoaded) override;
     void SetMargins(const WebViewMargins& margins) override;
@@ -36,9 +38,11 @@ public:
 
 private:
     bool Ready(const char* operation) const;
+    bool Allowed(const std::string& address) const;
     void OpenCurrentPage();
 
     UrlOpener m_opener;
+    std::vector<std::string> m_allowedPages;
     WebViewOptions m_options;
     WebViewMargins m_margins;
     PageLoadedCallback m_onPageLoaded;

@@ -33,6 +33,14 @@ TEST_F(TollvaneDefineTest, ReadsEveryFieldOfTheConfiguration) {
     EXPECT_FALSE(TollvaneDefine::isAdvInit());
 }
 
+// The web view's allow list: exactly the listed pages.
+TEST_F(TollvaneDefineTest, TheWebPageAddressesAreTheListedPagesOnly) {
+    EXPECT_THAT(
+        TollvaneDefine::instance().WebPageAddresses(),
+        testing::ElementsAre("https://pages.example.com/privacy", "https://pages.example.com/do-not-sell",
+                             "http://pages.example.com/android-ads"));
+}
+
 TEST_F(TollvaneDefineTest, AWebPageNumberOutsideTheListGivesAnEmptyPage) {
     engine::LogCapture log;
     const Tollvane::WebViewSet& page = define().GetWebViewInfo(static_cast<WebViewPageInfo>(7));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/WorkMainGame.h"
@@ -144,7 +145,9 @@ void Autoplay::ActOnTitle(Zephra::MainGameSequence& sequence) {
     if (PassWizard()) return;
     if (sequence.updateManager()->state() == MainGameUpdateManager::State::Play) {
         m_phase = Phase::Playing;
-        m_current = StageResult{.stage = Zephra::WorkZephra::stageNo() + 1};
+        // One-based as the header shows it; a stored stage number at the largest one stays there.
+        const int64_t shown = static_cast<int64_t>(Zephra::WorkZephra::stageNo()) + 1;
+        m_current = StageResult{.stage = static_cast<int>(std::min<int64_t>(shown, INT32_MAX))};
         m_lastCount = CaughtCount();
         m_playStart = m_engine.time().time;
         m_steering = false;

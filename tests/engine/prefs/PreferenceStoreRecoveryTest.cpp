@@ -11,8 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/TemporaryFolder.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "tests/engine/prefs/ChildProcess.h"
-#include "tests/engine/prefs/FaultyVfs.h"
+#include "tests/kit/ChildProcess.h"
+#include "tests/kit/FaultyVfs.h"
 
 namespace {
 
@@ -107,6 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
                                  stream.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2));
                                  stream << std::string(3000, '\x5a');
+                             }},
+                      Damage{"KeysOutOfOrder",
+                             [](const fs::path& file) {
+                                 // Passes SQLite's quick check, fails the full one.
+                                 WriteGoodStoreIn(file.parent_path());
+                                 std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+                                 const std::string bytes{std::istreambuf_iterator<char>(stream),
+                                                         std::istreambuf_iterator<char>()};
+                                 for (size_t at = bytes.find("Filler150"); at != std::string::npos;
+                                      at = bytes.find("Filler150", at + 1)) {
+                                     stream.seekp(static_cast<std::streamoff>(at));
+                                     stream << "Filler950";
+                                 }
                              }},
                       Damage{"ForeignSchema",
                              [](const fs::path& file) {

@@ -267,6 +267,9 @@ TEST_F(DrumRollTest, OutOfRangeStoredValuesShowTheNearestRow) {
     EXPECT_EQ(ContentY(month()), 500.0f);
     EXPECT_EQ(Save::s_birthdayDay, 31);  // kept within the (nearest) month
     EXPECT_EQ(state().num(), 57);
+    // What the pickers show is the answer the finish stores, not the number that was stored.
+    EXPECT_EQ(Save::s_birthdayMonth, 12);
+    EXPECT_EQ(Save::s_usStateNo, 57);
     ShowPage(DrawPage::SelectBirthDayPage);
     TapOn("SelectBirthDayPage/DateFormButton");
     EXPECT_EQ(Get<engine::Dropdown>("SelectBirthDayPage/DateForm/YearDropdown").value(), 0);

@@ -93,14 +93,16 @@ protected:
     }
     bool Shown(std::string_view name) { return FindActive(name) != nullptr; }
 
-    // The screen pixel under an element, through whatever canvas draws it.
+    // The screen pixel under the middle of an element, through whatever canvas draws it (the
+    // middle, not the pivot: a switch pinned by its right edge is not hit on that edge).
     static engine::Vec2 ScreenPointOf(engine::GameObject& element) {
         auto* canvas = element.GetComponentInParent<engine::Canvas>();
         auto* rect = element.GetComponent<engine::RectTransform>();
         EXPECT_NE(canvas, nullptr) << element.name();
         EXPECT_NE(rect, nullptr) << element.name();
         if (!canvas || !rect) return {};
-        const auto point = canvas->ScreenPointOf(*rect);
+        const auto corners = rect->WorldCorners();
+        const auto point = canvas->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
         EXPECT_TRUE(point.has_value()) << element.name();
         return point.value_or(engine::Vec2(0.0f));
     }

@@ -142,3 +142,53 @@ TEST_F(RecordingWebViewTest, RecordsEveryCallAndReportsLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kPrivacy = "https://tollvane.example.com/zephra/privacy-policy";
+constexpr const char* kDoNotSell = "https://tollvane.example.com/zephra/do-not-sell";
+
+class AllowListedWebViewTest : public testkit::SceneFixture {
+protected:
+    AllowListedWebViewTest() {
+        engine().Provide<sdk::IWebView>(std::make_unique<sdk::DesktopWebView>(
+            [this](std::string address) {
+                opened.push_back(std::move(address));
+                return true;
+            },
+            std::vector<std::string>{kPrivacy, kDoNotSell}));
+        view = engine().Find<sdk::IWebView>();
+        view->Init({}, [](const std::string&) {});
+        view->Show();
+    }
+
+    sdk::IWebView* view = nullptr;
+    std::vector<std::string> opened;
+};
+
+// Only the configured pages open: any other address, however close to one of them, is refused.
+TEST_F(AllowListedWebViewTest, LoadsTheConfiguredPagesAndRefusesEveryOtherAddress) {
+    engine::LogCapture log;
+    const std::vector<std::string> others = {
+        "https://evil.example.com/",
+        "http://tollvane.example.com/zephra/privacy-policy",
+        "https://tollvane.example.com/zephra/privacy-policy/",
+        "https://tollvane.example.com/zephra/privacy-policy?next=https://evil.example.com",
+        "https://tollvane.example.com/zephra/privacy-policy#x",
+        "https://TOLLVANE.example.com/zephra/privacy-policy",
+        "https://tollvane.example.com.evil.example/zephra/privacy-policy",
+        "https://tollvane.example.com/zephra/privacy-polic",
+        "https://tollvane.example.com:8443/zephra/privacy-policy",
+        "https://tollvane.example.com/zephra/../zephra/privacy-policy",
+    };
+    for (const std::string& address : others) view->Load(address);
+    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_EQ(log.Count("not one of the app's pages"), others.size());
+    EXPECT_TRUE(view->address().empty());
+
+    view->Load(kPrivacy);
+    view->Load(kDoNotSell);
+    EXPECT_THAT(opened, ElementsAre(kPrivacy, kDoNotSell));
+}
+
+}  // namespace

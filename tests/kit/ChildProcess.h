@@ -66,6 +66,11 @@ public:
         const int status = Reap();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Waits for the child to end; the signal that ended it, or 0 when it exited.
+    int WaitForSignal() {
+        const int status = Reap();
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
 
 private:
     int Reap() {

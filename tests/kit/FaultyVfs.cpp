@@ -1,4 +1,4 @@
-#include "tests/engine/prefs/FaultyVfs.h"
+#include "tests/kit/FaultyVfs.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +15,19 @@ sqlite3_vfs s_vfs;
 sqlite3_io_methods s_methods;
 bool s_writesFail = false;
 bool s_newFilesRefused = false;
+int s_writeCount = 0;
+int s_fullFrom = 0;
+bool s_fullOnce = false;
+std::function<void(int)> s_beforeWrite;
+
+// Counts one write and says whether the disk refuses it.
+bool RefuseWrite() {
+    const int number = ++s_writeCount;
+    if (s_beforeWrite) s_beforeWrite(number);
+    if (s_writesFail) return true;
+    if (s_fullFrom == 0) return false;
+    return s_fullOnce ? number == s_fullFrom : number >= s_fullFrom;
+}
 
 sqlite3_file* Real(sqlite3_file* file) {
     return reinterpret_cast<FaultyFile*>(file)->real;
@@ -27,11 +40,11 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     return Real(file)->pMethods->xRead(Real(file), buffer, amount, offset);
 }
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
-    if (s_writesFail) return SQLITE_FULL;
+    if (RefuseWrite()) return SQLITE_FULL;
     return Real(file)->pMethods->xWrite(Real(file), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
-    if (s_writesFail) return SQLITE_FULL;
+    if (RefuseWrite()) return SQLITE_FULL;
     return Real(file)->pMethods->xTruncate(Real(file), size);
 }
 int Sync(sqlite3_file* file, int flags) {
@@ -132,6 +145,27 @@ void FaultyVfs::SetWritesFail(bool fail) {
 
 void FaultyVfs::SetNewFilesRefused(bool refuse) {
     s_newFilesRefused = refuse;
+}
+
+}  // namespace testprefs
+
+namespace testprefs {
+
+void FaultyVfs::ResetWriteCount() {
+    s_writeCount = 0;
+}
+
+int FaultyVfs::writeCount() {
+    return s_writeCount;
+}
+
+void FaultyVfs::SetFullFromWrite(int number, bool onlyThatWrite) {
+    s_fullFrom = number;
+    s_fullOnce = onlyThatWrite;
+}
+
+void FaultyVfs::SetBeforeWrite(std::function<void(int number)> hook) {
+    s_beforeWrite = std::move(hook);
 }
 
 }  // namespace testprefs
