@@ -114,7 +114,9 @@ TEST(DamagedAssets, EveryRequiredFileDamagedInEveryWayStopsTheLauncherNamingFile
             EXPECT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.output;
             EXPECT_EQ(run.status, launcher::kExitBrokenAssets) << run.output;
             EXPECT_THAT(run.output, HasSubstr(file.string()));
-            if (!field.empty()) EXPECT_THAT(run.output, HasSubstr(field)) << run.output;
+            if (!field.empty()) {
+                EXPECT_THAT(run.output, HasSubstr(field)) << run.output;
+            }
             EXPECT_THAT(run.output, Not(HasSubstr("headless run finished")));
         }
     }

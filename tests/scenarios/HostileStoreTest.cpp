@@ -176,7 +176,9 @@ TEST_P(HostileStoreScreens, EveryScreenCopesAndTheGameReachesPlay) {
     ASSERT_TRUE(RunUntil([&bot] { return bot.done(); }, 140.0f));
     EXPECT_EQ(bot.results().size(), 1u);
     // The stage number only grows, also from the largest one.
-    if (bot.allCleared()) EXPECT_GE(engine::PreferenceStore(data.path()).GetInt("StageNo", -1), stageBefore);
+    if (bot.allCleared()) {
+        EXPECT_GE(engine::PreferenceStore(data.path()).GetInt("StageNo", -1), stageBefore);
+    }
 }
 
 std::vector<Case> Cases() {
