@@ -8,7 +8,6 @@
 namespace Zephra {
 
 namespace {
-constexpr int32_t kSynthetic = static_cast<int32_t>(MainGameCharacterCameraManager::GameCamera::Synthetic);
 
 engine::Vec3 OffsetOf(const engine::Ref<engine::VirtualCamera>& camera) {
     const auto* body = camera ? camera->GetComponent<engine::FollowOffset>() : nullptr;
