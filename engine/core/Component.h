@@ -31,6 +31,8 @@ public:
     // disabling runs OnDisable. Safe to call from any hook.
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Destroy was called on it (or its object) this frame; it goes at the end of the frame.
+    bool destroyRequested() const { return m_destroyRequested; }
 
     template <typename T>
     T* GetComponent() const;

@@ -249,11 +249,16 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
+    FindAllWithTag(tag, found);
+    return found;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& found) const {
+    found.clear();
     for (const auto& object : m_objects) {
         if (object->m_tag == tag && object->activeInHierarchy() && !object->m_destroyRequested)
             found.push_back(object.get());
     }
-    return found;
 }
 
 GameObject* Scene::FindByName(std::string_view name) const {

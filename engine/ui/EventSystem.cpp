@@ -16,6 +16,10 @@
 namespace engine {
 namespace {
 
+bool IsLiveCanvas(const Canvas& canvas) {
+    return canvas.isActiveAndEnabled() && !canvas.gameObject().destroyRequested();
+}
+
 // Presses of the same object closer together than this count as one multi-click.
 constexpr double kMultiClickSeconds = 0.3;
 
@@ -59,17 +63,21 @@ void EventSystem::UnregisterCanvas(Canvas& canvas) {
     std::erase_if(m_canvases, [&](const Ref<Canvas>& known) { return !known || known.get() == &canvas; });
 }
 
-std::vector<Canvas*> EventSystem::SortedCanvases() {
+void EventSystem::RefreshCanvases() {
     std::erase_if(m_canvases, [](const Ref<Canvas>& known) { return !known; });
-    std::vector<Canvas*> sorted;
     for (const Ref<Canvas>& known : m_canvases) {
         Canvas& canvas = *known;
-        if (!canvas.isActiveAndEnabled() || canvas.gameObject().destroyRequested()) continue;
-        if (canvas.isRootCanvas()) {
-            canvas.UpdatePlacement();
-            VerticalLayoutGroup::RebuildAll(canvas.gameObject());
-        }
-        if (canvas.isSortingCanvas()) sorted.push_back(&canvas);
+        if (!IsLiveCanvas(canvas) || !canvas.isRootCanvas()) continue;
+        canvas.UpdatePlacement();
+        VerticalLayoutGroup::RebuildAll(canvas.gameObject());
+    }
+}
+
+std::vector<Canvas*> EventSystem::SortedCanvases() {
+    RefreshCanvases();
+    std::vector<Canvas*> sorted;
+    for (const Ref<Canvas>& known : m_canvases) {
+        if (IsLiveCanvas(*known) && known->isSortingCanvas()) sorted.push_back(known.get());
     }
     auto key = [](const Canvas* canvas) {
         return std::make_tuple(canvas->drawsAsOverlay() ? 1 : 0, canvas->sortingOrder(),
@@ -227,7 +235,7 @@ void EventSystem::EndPress(PointerEventData& pointer) {
 
 void EventSystem::OnInput(const Time& /*time*/) {
     // Cameras moved since the last frame; canvases on them follow before anything is hit.
-    SortedCanvases();
+    RefreshCanvases();
     const Vec2 position = m_input.pointerPosition();
     const bool wentDown = m_input.GetMouseButtonDown(PointerButton::Left);
     const bool wentUp = m_input.GetMouseButtonUp(PointerButton::Left);

@@ -64,6 +64,9 @@ public:
     // The canvases that sort (roots and overriding ones) in draw order, back to front; placements
     // and layouts are brought up to date first. Read by the renderer.
     std::vector<Canvas*> SortedCanvases();
+    // Only the placements and layouts of SortedCanvases, without building the list: each frame's
+    // input step, before anything is hit. Allocates nothing in a steady UI.
+    void RefreshCanvases();
     // Every active and enabled graphic in draw order, back to front (the order raycasts reverse),
     // with the canvas that sorts it and the rectangles that clip it (RectMask2D above it, outermost
     // first). For the renderer; the visitor reads and must not change the UI.
