@@ -339,7 +339,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_median[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_median[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
     }
     void PrintRatio() const {
