@@ -128,21 +128,24 @@ void Scene::RunStarts() {
 void Scene::RunFixedUpdate() {
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component->m_started && component->isActiveAndEnabled()) component->FixedUpdate();
+        if (!component->m_noFixedUpdate && component->m_started && component->isActiveAndEnabled())
+            component->FixedUpdate();
     }
 }
 
 void Scene::RunUpdate() {
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component->m_started && component->isActiveAndEnabled()) component->Update();
+        if (!component->m_noUpdate && component->m_started && component->isActiveAndEnabled())
+            component->Update();
     }
 }
 
 void Scene::RunLateUpdate() {
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component->m_started && component->isActiveAndEnabled()) component->LateUpdate();
+        if (!component->m_noLateUpdate && component->m_started && component->isActiveAndEnabled())
+            component->LateUpdate();
     }
 }
 
