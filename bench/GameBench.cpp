@@ -107,17 +107,34 @@ struct Game {
 };
 
 // Stage 1 played by the bot from the launch to the result: all the frames' game time over their
-// wall time (the start-up before the first frame is left out), and the stage's play alone.
+// wall time (the start-up before the first frame is left out), and the frames of the play alone.
 void BM_HeadlessStageOne(benchmark::State& state) {
     double playSeconds = 0.0;
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
+    double playFrameSeconds = 0.0;
+    double playWallSeconds = 0.0;
     for (auto _ : state) {
         Game game(0);
         game.Launch();
-        const Clock::time_point start = Clock::now();
-        for (int frame = 0; frame < kFrameCap && !game.bot->done(); ++frame) game.engine.Frame(kFrame);
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        Clock::duration wallInFrames{};
+        Clock::duration wallInPlay{};
+        int framesInPlay = 0;
+        for (int frame = 0; frame < kFrameCap && !game.bot->done(); ++frame) {
+            // Only the frames are timed; whether the stage is in play is looked up outside them.
+            const bool inPlay = game.InPlay();
+            const Clock::time_point frameStart = Clock::now();
+            game.engine.Frame(kFrame);
+            const Clock::duration spent = Clock::now() - frameStart;
+            wallInFrames += spent;
+            if (inPlay) {
+                wallInPlay += spent;
+                ++framesInPlay;
+            }
+        }
+        const double wall = std::chrono::duration<double>(wallInFrames).count();
+        playFrameSeconds += framesInPlay * static_cast<double>(kFrame);
+        playWallSeconds += std::chrono::duration<double>(wallInPlay).count();
         state.SetIterationTime(wall);
         if (!game.bot->allCleared()) state.SkipWithError("the bot did not clear stage 1");
         wallSeconds += wall;
@@ -125,6 +142,8 @@ void BM_HeadlessStageOne(benchmark::State& state) {
         playSeconds += game.bot->results().empty() ? 0.0 : game.bot->results().front().seconds;
     }
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+    state.counters["play_game_s_per_wall_s"] =
+        playWallSeconds > 0.0 ? playFrameSeconds / playWallSeconds : 0.0;
     state.counters["play_s"] = playSeconds / static_cast<double>(state.iterations());
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
 }
