@@ -74,8 +74,14 @@ void EventSystem::RefreshCanvases() {
 }
 
 std::vector<Canvas*> EventSystem::SortedCanvases() {
-    RefreshCanvases();
     std::vector<Canvas*> sorted;
+    SortCanvasesInto(sorted);
+    return sorted;
+}
+
+void EventSystem::SortCanvasesInto(std::vector<Canvas*>& sorted) {
+    RefreshCanvases();
+    sorted.clear();
     for (const Ref<Canvas>& known : m_canvases) {
         if (IsLiveCanvas(*known) && known->isSortingCanvas()) sorted.push_back(known.get());
     }
@@ -85,19 +91,21 @@ std::vector<Canvas*> EventSystem::SortedCanvases() {
     };
     std::sort(sorted.begin(), sorted.end(),
               [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
-    return sorted;
 }
 
-void EventSystem::VisitCanvas(Canvas& canvas, const GraphicVisitor& visit) {
-    std::vector<const RectTransform*> masks;
+void EventSystem::VisitCanvas(Canvas& canvas, const GraphicVisitor& visit,
+                              std::vector<const RectTransform*>& masks) {
+    masks.clear();
     // Depth-first in sibling order, which is the draw order.
     auto walk = [&](auto& self, GameObject& object) -> void {
         if (!object.activeSelf() || object.destroyRequested()) return;
         if (IsSeparatelySorted(object, canvas)) return;
         const auto* rect = object.GetComponent<RectTransform>();
         if (rect) {
-            for (Graphic* graphic : object.GetComponents<Graphic>()) {
-                if (graphic->isActiveAndEnabled()) visit(*graphic, canvas, masks);
+            for (const auto& component : object.components()) {
+                auto* graphic = dynamic_cast<Graphic*>(component.get());
+                if (graphic && !graphic->destroyRequested() && graphic->isActiveAndEnabled())
+                    visit(*graphic, canvas, masks);
             }
         }
         const bool masking = rect && HasEnabledMask(object);
@@ -109,30 +117,53 @@ void EventSystem::VisitCanvas(Canvas& canvas, const GraphicVisitor& visit) {
 }
 
 void EventSystem::VisitGraphics(const GraphicVisitor& visit) {
-    for (Canvas* canvas : SortedCanvases()) VisitCanvas(*canvas, visit);
+    struct Depth {
+        int& depth;
+        explicit Depth(int& counter) : depth(++counter) {}
+        ~Depth() { --depth; }
+    } depth(m_visitDepth);
+    std::vector<Canvas*> ownCanvases;
+    std::vector<const RectTransform*> ownMasks;
+    const bool outermost = depth.depth == 1;
+    std::vector<Canvas*>& canvases = outermost ? m_visitCanvases : ownCanvases;
+    std::vector<const RectTransform*>& masks = outermost ? m_visitMasks : ownMasks;
+    SortCanvasesInto(canvases);
+    for (Canvas* canvas : canvases) VisitCanvas(*canvas, visit, masks);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
     std::vector<RaycastResult> hits;
-    int drawOrder = 0;
-    VisitGraphics([&](Graphic& graphic, Canvas& canvas, const std::vector<const RectTransform*>& masks) {
-        const int order = drawOrder++;
-        GameObject& object = graphic.gameObject();
-        if (!graphic.raycastTarget() || !CanvasGroup::BlocksRaycastsAt(object)) return;
-        const std::optional<Vec2> local =
-            canvas.ScreenPointToLocalPoint(*graphic.rectTransform(), screenPoint);
-        if (!local || !graphic.HitsLocalPoint(*local) || !InsideMasks(canvas, masks, screenPoint)) return;
-        RaycastResult hit;
-        hit.gameObject = &object;
-        hit.graphic = &graphic;
-        hit.canvas = &canvas;
-        hit.screenPosition = screenPoint;
-        hit.worldPosition = object.transform().TransformPoint(Vec3(*local, 0.0f));
-        hit.drawOrder = order;
-        hits.push_back(hit);
-    });
-    std::reverse(hits.begin(), hits.end());
+    RaycastInto(screenPoint, hits);
     return hits;
+}
+
+void EventSystem::RaycastInto(Vec2 screenPoint, std::vector<RaycastResult>& hits) {
+    hits.clear();
+    // One pointer in the visitor, so the function object holds it without an allocation.
+    struct Pass {
+        std::vector<RaycastResult>& hits;
+        Vec2 screenPoint;
+        int drawOrder = 0;
+    } pass{hits, screenPoint};
+    VisitGraphics(
+        [p = &pass](Graphic& graphic, Canvas& canvas, const std::vector<const RectTransform*>& masks) {
+            const int order = p->drawOrder++;
+            GameObject& object = graphic.gameObject();
+            if (!graphic.raycastTarget() || !CanvasGroup::BlocksRaycastsAt(object)) return;
+            const std::optional<Vec2> local =
+                canvas.ScreenPointToLocalPoint(*graphic.rectTransform(), p->screenPoint);
+            if (!local || !graphic.HitsLocalPoint(*local) || !InsideMasks(canvas, masks, p->screenPoint))
+                return;
+            RaycastResult hit;
+            hit.gameObject = &object;
+            hit.graphic = &graphic;
+            hit.canvas = &canvas;
+            hit.screenPosition = p->screenPoint;
+            hit.worldPosition = object.transform().TransformPoint(Vec3(*local, 0.0f));
+            hit.drawOrder = order;
+            p->hits.push_back(hit);
+        });
+    std::reverse(hits.begin(), hits.end());
 }
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
@@ -141,7 +172,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
 }
 
 RaycastResult EventSystem::TopHit(Vec2 screenPoint) {
-    for (RaycastResult& hit : RaycastAll(screenPoint)) {
+    RaycastInto(screenPoint, m_hits);
+    for (RaycastResult& hit : m_hits) {
         if (hit.gameObject) return hit;
     }
     return {};

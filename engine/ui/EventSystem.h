@@ -78,7 +78,9 @@ public:
     void OnInput(const Time& time) override;
 
 private:
-    void VisitCanvas(Canvas& canvas, const GraphicVisitor& visit);
+    void SortCanvasesInto(std::vector<Canvas*>& sorted);
+    void VisitCanvas(Canvas& canvas, const GraphicVisitor& visit, std::vector<const RectTransform*>& masks);
+    void RaycastInto(Vec2 screenPoint, std::vector<RaycastResult>& hits);
     RaycastResult TopHit(Vec2 screenPoint);
     void EndPress(PointerEventData& pointer);
 
@@ -88,6 +90,12 @@ private:
     std::vector<Ref<Canvas>> m_canvases;
     PointerEventData m_pointer;
     bool m_pointerHeld = false;
+    // Kept between presses so a tap's raycast allocates nothing once they have grown; a visit from
+    // inside a visit uses its own.
+    std::vector<Canvas*> m_visitCanvases;
+    std::vector<const RectTransform*> m_visitMasks;
+    std::vector<RaycastResult> m_hits;
+    int m_visitDepth = 0;
 };
 
 }  // namespace engine
