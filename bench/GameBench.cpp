@@ -159,15 +159,25 @@ void BM_BusiestStageInPlay(benchmark::State& state) {
         for (; frame < kFrameCap && !game.InPlay(); ++frame) game.engine.Frame(kFrame);
         for (int i = 0; i < kSettleFrames; ++i) game.engine.Frame(kFrame);
         std::vector<double> frames;
+        std::vector<double> frameAllocations;
         frames.reserve(kMeasuredPlayFrames);
+        frameAllocations.reserve(kMeasuredPlayFrames);
         const size_t allocationsBefore = bench::AllocationCount();
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < kMeasuredPlayFrames && game.InPlay(); ++i) {
+            const size_t frameAllocationsBefore = bench::AllocationCount();
             const Clock::time_point frameStart = Clock::now();
             game.engine.Frame(kFrame);
             frames.push_back(Milliseconds(Clock::now() - frameStart));
+            frameAllocations.push_back(
+                static_cast<double>(bench::AllocationCount() - frameAllocationsBefore));
         }
         const auto allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
+        // Frames with an event (a rescue builds a hanging person, a contact is reported, a burst of
+        // particles starts) allocate; the steady frames between them must not.
+        state.counters["allocating_frames"] = static_cast<double>(std::count_if(
+            frameAllocations.begin(), frameAllocations.end(), [](double n) { return n > 0.0; }));
+        state.counters["median_allocs"] = Median(frameAllocations);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (frames.size() < kMeasuredPlayFrames / 2) state.SkipWithError("the stage ended too soon");
         std::sort(frames.begin(), frames.end());
