@@ -1,14 +1,18 @@
 // Cost of one physics step of a crowded stage: 300 fleeing people, 30 enemies chasing and the
 // craft with 40 people hanging from its rope (and, for the ratio, with nobody hanging), each frame
-// exactly one 0.02 s step with everything a frame runs after it. Reported per entity.
+// exactly one 0.02 s step with everything a frame runs after it. Reported per entity, with the
+// median frame and the heap allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/WorkMainGame.h"
 #include "content/CraftContent.h"
@@ -97,9 +101,20 @@ struct BusyStage {
 void BM_BusyStageStep(benchmark::State& state) {
     const int hanging = static_cast<int>(state.range(0));
     BusyStage busy(hanging);
+    std::vector<double> frames;
+    frames.reserve(kMeasuredSteps);
     const size_t allocationsBefore = bench::AllocationCount();
-    for (auto _ : state) busy.engine.Frame(kStep);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        busy.engine.Frame(kStep);
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     const auto allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
+    // The median frame: a frame the machine's other work interrupted does not move it.
+    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2),
+                     frames.end());
+    state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     const int entities = kPeople + kEnemies + hanging;
     state.counters["per_entity"] = benchmark::Counter(
         entities, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -110,7 +125,8 @@ BENCHMARK(BM_BusyStageStep)
     ->Arg(40)
     ->Arg(0)
     ->Iterations(kMeasuredSteps)
-    ->Repetitions(3)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

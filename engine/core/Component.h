@@ -31,6 +31,8 @@ public:
     // disabling runs OnDisable. Safe to call from any hook.
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Destroy was called on it (or its object) this frame; it goes at the end of the frame.
+    bool destroyRequested() const { return m_destroyRequested; }
 
     template <typename T>
     T* GetComponent() const;
@@ -48,9 +50,12 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The per-frame hooks of a component that does not override them mark it once, so the scene's
+    // loops skip it from then on (most components have none of the three). An override must not
+    // call these base versions.
+    virtual void FixedUpdate() { m_noFixedUpdate = true; }
+    virtual void Update() { m_noUpdate = true; }
+    virtual void LateUpdate() { m_noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -69,7 +74,9 @@ private:
     bool m_started = false;
     bool m_onEnableDone = false;  // OnEnable ran and OnDisable has not since
     bool m_destroyRequested = false;
-    bool m_hasUpdate = true;
+    bool m_noFixedUpdate = false;
+    bool m_noUpdate = false;
+    bool m_noLateUpdate = false;
 };
 
 }  // namespace engine

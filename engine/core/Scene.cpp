@@ -128,21 +128,24 @@ void Scene::RunStarts() {
 void Scene::RunFixedUpdate() {
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component->m_started && component->isActiveAndEnabled()) component->FixedUpdate();
+        if (!component->m_noFixedUpdate && component->m_started && component->isActiveAndEnabled())
+            component->FixedUpdate();
     }
 }
 
 void Scene::RunUpdate() {
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component->m_started && component->isActiveAndEnabled()) component->Update();
+        if (!component->m_noUpdate && component->m_started && component->isActiveAndEnabled())
+            component->Update();
     }
 }
 
 void Scene::RunLateUpdate() {
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component->m_started && component->isActiveAndEnabled()) component->LateUpdate();
+        if (!component->m_noLateUpdate && component->m_started && component->isActiveAndEnabled())
+            component->LateUpdate();
     }
 }
 
@@ -249,11 +252,16 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
+    FindAllWithTag(tag, found);
+    return found;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& found) const {
+    found.clear();
     for (const auto& object : m_objects) {
         if (object->m_tag == tag && object->activeInHierarchy() && !object->m_destroyRequested)
             found.push_back(object.get());
     }
-    return found;
 }
 
 GameObject* Scene::FindByName(std::string_view name) const {

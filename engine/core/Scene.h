@@ -62,6 +62,18 @@ public:
     // The first active object with the tag, or null.
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // The same into found (cleared first), for callers that look every frame and keep the vector,
+    // so the search allocates nothing once found has grown.
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& found) const;
+    // Calls visit(object) for each active object with the tag, in creation order, until visit returns
+    // false; allocates nothing. visit must not create or destroy objects.
+    template <typename Visit>
+    void ForEachWithTag(std::string_view tag, Visit&& visit) const {
+        for (const auto& object : m_objects) {
+            if (object->tag() != tag || !object->activeInHierarchy() || object->destroyRequested()) continue;
+            if (!visit(*object)) return;
+        }
+    }
     GameObject* FindByName(std::string_view name) const;
     std::vector<GameObject*> rootObjects() const;
     size_t objectCount() const { return m_objects.size(); }

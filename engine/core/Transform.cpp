@@ -87,8 +87,16 @@ void Transform::SetRotation(const Quat& rotation) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    // As SetPosition then SetRotation, with the subtree marked once: physics writes every body's
+    // pose back through here each step.
+    if (m_parent) {
+        m_localPosition = m_parent->InverseTransformPoint(position);
+        m_localRotation = glm::normalize(glm::inverse(m_parent->rotation()) * rotation);
+    } else {
+        m_localPosition = position;
+        m_localRotation = glm::normalize(rotation);
+    }
+    MarkDirty();
 }
 
 void Transform::DetachFromParent() {

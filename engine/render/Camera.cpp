@@ -12,12 +12,19 @@
 namespace engine {
 
 Camera* Camera::Main(Scene& scene) {
-    for (GameObject* object : scene.FindAllWithTag(kMainCameraTag)) {
-        for (Camera* camera : object->GetComponents<Camera>()) {
-            if (camera->isActiveAndEnabled()) return camera;
+    // Asked every frame by billboards and the camera managers: looks without building lists.
+    Camera* found = nullptr;
+    scene.ForEachWithTag(kMainCameraTag, [&found](GameObject& object) {
+        for (const auto& component : object.components()) {
+            auto* camera = dynamic_cast<Camera*>(component.get());
+            if (camera && !camera->destroyRequested() && camera->isActiveAndEnabled()) {
+                found = camera;
+                return false;
+            }
         }
-    }
-    return nullptr;
+        return true;
+    });
+    return found;
 }
 
 Camera* Camera::Main(Engine& engine) {

@@ -16,6 +16,10 @@
 namespace engine {
 namespace {
 
+bool IsLiveCanvas(const Canvas& canvas) {
+    return canvas.isActiveAndEnabled() && !canvas.gameObject().destroyRequested();
+}
+
 // Presses of the same object closer together than this count as one multi-click.
 constexpr double kMultiClickSeconds = 0.3;
 
@@ -59,17 +63,27 @@ void EventSystem::UnregisterCanvas(Canvas& canvas) {
     std::erase_if(m_canvases, [&](const Ref<Canvas>& known) { return !known || known.get() == &canvas; });
 }
 
-std::vector<Canvas*> EventSystem::SortedCanvases() {
+void EventSystem::RefreshCanvases() {
     std::erase_if(m_canvases, [](const Ref<Canvas>& known) { return !known; });
-    std::vector<Canvas*> sorted;
     for (const Ref<Canvas>& known : m_canvases) {
         Canvas& canvas = *known;
-        if (!canvas.isActiveAndEnabled() || canvas.gameObject().destroyRequested()) continue;
-        if (canvas.isRootCanvas()) {
-            canvas.UpdatePlacement();
-            VerticalLayoutGroup::RebuildAll(canvas.gameObject());
-        }
-        if (canvas.isSortingCanvas()) sorted.push_back(&canvas);
+        if (!IsLiveCanvas(canvas) || !canvas.isRootCanvas()) continue;
+        canvas.UpdatePlacement();
+        VerticalLayoutGroup::RebuildAll(canvas.gameObject());
+    }
+}
+
+std::vector<Canvas*> EventSystem::SortedCanvases() {
+    std::vector<Canvas*> sorted;
+    SortCanvasesInto(sorted);
+    return sorted;
+}
+
+void EventSystem::SortCanvasesInto(std::vector<Canvas*>& sorted) {
+    RefreshCanvases();
+    sorted.clear();
+    for (const Ref<Canvas>& known : m_canvases) {
+        if (IsLiveCanvas(*known) && known->isSortingCanvas()) sorted.push_back(known.get());
     }
     auto key = [](const Canvas* canvas) {
         return std::make_tuple(canvas->drawsAsOverlay() ? 1 : 0, canvas->sortingOrder(),
@@ -77,19 +91,21 @@ std::vector<Canvas*> EventSystem::SortedCanvases() {
     };
     std::sort(sorted.begin(), sorted.end(),
               [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
-    return sorted;
 }
 
-void EventSystem::VisitCanvas(Canvas& canvas, const GraphicVisitor& visit) {
-    std::vector<const RectTransform*> masks;
+void EventSystem::VisitCanvas(Canvas& canvas, const GraphicVisitor& visit,
+                              std::vector<const RectTransform*>& masks) {
+    masks.clear();
     // Depth-first in sibling order, which is the draw order.
     auto walk = [&](auto& self, GameObject& object) -> void {
         if (!object.activeSelf() || object.destroyRequested()) return;
         if (IsSeparatelySorted(object, canvas)) return;
         const auto* rect = object.GetComponent<RectTransform>();
         if (rect) {
-            for (Graphic* graphic : object.GetComponents<Graphic>()) {
-                if (graphic->isActiveAndEnabled()) visit(*graphic, canvas, masks);
+            for (const auto& component : object.components()) {
+                auto* graphic = dynamic_cast<Graphic*>(component.get());
+                if (graphic && !graphic->destroyRequested() && graphic->isActiveAndEnabled())
+                    visit(*graphic, canvas, masks);
             }
         }
         const bool masking = rect && HasEnabledMask(object);
@@ -101,30 +117,53 @@ void EventSystem::VisitCanvas(Canvas& canvas, const GraphicVisitor& visit) {
 }
 
 void EventSystem::VisitGraphics(const GraphicVisitor& visit) {
-    for (Canvas* canvas : SortedCanvases()) VisitCanvas(*canvas, visit);
+    struct Depth {
+        int& depth;
+        explicit Depth(int& counter) : depth(++counter) {}
+        ~Depth() { --depth; }
+    } depth(m_visitDepth);
+    std::vector<Canvas*> ownCanvases;
+    std::vector<const RectTransform*> ownMasks;
+    const bool outermost = depth.depth == 1;
+    std::vector<Canvas*>& canvases = outermost ? m_visitCanvases : ownCanvases;
+    std::vector<const RectTransform*>& masks = outermost ? m_visitMasks : ownMasks;
+    SortCanvasesInto(canvases);
+    for (Canvas* canvas : canvases) VisitCanvas(*canvas, visit, masks);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
     std::vector<RaycastResult> hits;
-    int drawOrder = 0;
-    VisitGraphics([&](Graphic& graphic, Canvas& canvas, const std::vector<const RectTransform*>& masks) {
-        const int order = drawOrder++;
-        GameObject& object = graphic.gameObject();
-        if (!graphic.raycastTarget() || !CanvasGroup::BlocksRaycastsAt(object)) return;
-        const std::optional<Vec2> local =
-            canvas.ScreenPointToLocalPoint(*graphic.rectTransform(), screenPoint);
-        if (!local || !graphic.HitsLocalPoint(*local) || !InsideMasks(canvas, masks, screenPoint)) return;
-        RaycastResult hit;
-        hit.gameObject = &object;
-        hit.graphic = &graphic;
-        hit.canvas = &canvas;
-        hit.screenPosition = screenPoint;
-        hit.worldPosition = object.transform().TransformPoint(Vec3(*local, 0.0f));
-        hit.drawOrder = order;
-        hits.push_back(hit);
-    });
-    std::reverse(hits.begin(), hits.end());
+    RaycastInto(screenPoint, hits);
     return hits;
+}
+
+void EventSystem::RaycastInto(Vec2 screenPoint, std::vector<RaycastResult>& hits) {
+    hits.clear();
+    // One pointer in the visitor, so the function object holds it without an allocation.
+    struct Pass {
+        std::vector<RaycastResult>& hits;
+        Vec2 screenPoint;
+        int drawOrder = 0;
+    } pass{hits, screenPoint};
+    VisitGraphics(
+        [p = &pass](Graphic& graphic, Canvas& canvas, const std::vector<const RectTransform*>& masks) {
+            const int order = p->drawOrder++;
+            GameObject& object = graphic.gameObject();
+            if (!graphic.raycastTarget() || !CanvasGroup::BlocksRaycastsAt(object)) return;
+            const std::optional<Vec2> local =
+                canvas.ScreenPointToLocalPoint(*graphic.rectTransform(), p->screenPoint);
+            if (!local || !graphic.HitsLocalPoint(*local) || !InsideMasks(canvas, masks, p->screenPoint))
+                return;
+            RaycastResult hit;
+            hit.gameObject = &object;
+            hit.graphic = &graphic;
+            hit.canvas = &canvas;
+            hit.screenPosition = p->screenPoint;
+            hit.worldPosition = object.transform().TransformPoint(Vec3(*local, 0.0f));
+            hit.drawOrder = order;
+            p->hits.push_back(hit);
+        });
+    std::reverse(hits.begin(), hits.end());
 }
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
@@ -133,7 +172,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
 }
 
 RaycastResult EventSystem::TopHit(Vec2 screenPoint) {
-    for (RaycastResult& hit : RaycastAll(screenPoint)) {
+    RaycastInto(screenPoint, m_hits);
+    for (RaycastResult& hit : m_hits) {
         if (hit.gameObject) return hit;
     }
     return {};
@@ -227,7 +267,7 @@ void EventSystem::EndPress(PointerEventData& pointer) {
 
 void EventSystem::OnInput(const Time& /*time*/) {
     // Cameras moved since the last frame; canvases on them follow before anything is hit.
-    SortedCanvases();
+    RefreshCanvases();
     const Vec2 position = m_input.pointerPosition();
     const bool wentDown = m_input.GetMouseButtonDown(PointerButton::Left);
     const bool wentUp = m_input.GetMouseButtonUp(PointerButton::Left);

@@ -64,6 +64,9 @@ public:
     // The canvases that sort (roots and overriding ones) in draw order, back to front; placements
     // and layouts are brought up to date first. Read by the renderer.
     std::vector<Canvas*> SortedCanvases();
+    // Only the placements and layouts of SortedCanvases, without building the list: each frame's
+    // input step, before anything is hit. Allocates nothing in a steady UI.
+    void RefreshCanvases();
     // Every active and enabled graphic in draw order, back to front (the order raycasts reverse),
     // with the canvas that sorts it and the rectangles that clip it (RectMask2D above it, outermost
     // first). For the renderer; the visitor reads and must not change the UI.
@@ -75,7 +78,9 @@ public:
     void OnInput(const Time& time) override;
 
 private:
-    void VisitCanvas(Canvas& canvas, const GraphicVisitor& visit);
+    void SortCanvasesInto(std::vector<Canvas*>& sorted);
+    void VisitCanvas(Canvas& canvas, const GraphicVisitor& visit, std::vector<const RectTransform*>& masks);
+    void RaycastInto(Vec2 screenPoint, std::vector<RaycastResult>& hits);
     RaycastResult TopHit(Vec2 screenPoint);
     void EndPress(PointerEventData& pointer);
 
@@ -85,6 +90,12 @@ private:
     std::vector<Ref<Canvas>> m_canvases;
     PointerEventData m_pointer;
     bool m_pointerHeld = false;
+    // Kept between presses so a tap's raycast allocates nothing once they have grown; a visit from
+    // inside a visit uses its own.
+    std::vector<Canvas*> m_visitCanvases;
+    std::vector<const RectTransform*> m_visitMasks;
+    std::vector<RaycastResult> m_hits;
+    int m_visitDepth = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/ExecuteEvents.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -45,23 +47,37 @@ bool IsLive(const Component& component) {
 
 bool ExecuteEvents::CanHandle(const GameObject& object, PointerEventType type) {
     PointerEventData probe;
-    for (Component* component : object.GetComponents<Component>()) {
-        if (IsLive(*component) && Dispatch(*component, probe, type, false)) return true;
+    for (const auto& component : object.components()) {
+        if (!component->destroyRequested() && IsLive(*component) && Dispatch(*component, probe, type, false))
+            return true;
     }
     return false;
 }
 
 bool ExecuteEvents::Execute(GameObject& target, PointerEventData& eventData, PointerEventType type) {
-    // Collected first: a handler may add or remove components of the object.
-    std::vector<Ref<Component>> handlers;
-    for (Component* component : target.GetComponents<Component>()) {
-        if (IsLive(*component) && Dispatch(*component, eventData, type, false))
-            handlers.emplace_back(component);
+    // Collected first: a handler may add or remove components of the object. A drag runs every
+    // frame, so the usual few handlers are kept without a heap allocation.
+    constexpr size_t kInline = 8;
+    std::array<Ref<Component>, kInline> inlineHandlers;
+    std::vector<Ref<Component>> moreHandlers;
+    size_t count = 0;
+    for (const auto& component : target.components()) {
+        if (component->destroyRequested() || !IsLive(*component) ||
+            !Dispatch(*component, eventData, type, false))
+            continue;
+        if (count < kInline) {
+            inlineHandlers[count] = Ref<Component>(component.get());
+        } else {
+            moreHandlers.emplace_back(component.get());
+        }
+        ++count;
     }
-    for (const Ref<Component>& handler : handlers) {
+    auto call = [&](const Ref<Component>& handler) {
         if (handler && IsLive(*handler)) Dispatch(*handler, eventData, type, true);
-    }
-    return !handlers.empty();
+    };
+    for (size_t i = 0; i < std::min(count, kInline); ++i) call(inlineHandlers[i]);
+    for (const Ref<Component>& handler : moreHandlers) call(handler);
+    return count > 0;
 }
 
 GameObject* ExecuteEvents::GetEventHandler(GameObject* root, PointerEventType type) {

@@ -17,6 +17,7 @@ using GameCamera = MainGameCameraManager::GameCamera;
 
 void MainGameUpdateManager::ResetStatics() {
     s_keyValueChangeCallback = nullptr;
+    s_keyValueTarget.reset();
     s_clearGameCallback = nullptr;
     s_failedGameCallback = nullptr;
 }
@@ -29,8 +30,13 @@ void MainGameUpdateManager::Init(MainGameObjectManager* objectManager, MainGameU
     m_cameraManager = mainCamera;
     // A Ref, not this: the callbacks outlive the scene, and a stale one must do nothing.
     const engine::Ref<MainGameUpdateManager> self(this);
-    s_keyValueChange([self](float speed) {
-        if (self) self->callbackDragKey(speed);
+    // The steering callback is copied on every drag frame: it holds only a number, so the copy
+    // stays inside the function object, and a copy from an earlier Init does nothing.
+    s_keyValueTarget = self;
+    const uint64_t generation = ++s_keyValueGeneration;
+    s_keyValueChange([generation](float speed) {
+        if (generation != s_keyValueGeneration) return;
+        if (MainGameUpdateManager* target = s_keyValueTarget.get()) target->callbackDragKey(speed);
     });
     s_clearGame([self] {
         if (self) self->clearGame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Component.h"
@@ -71,6 +72,8 @@ private:
     engine::Routine yWaitFailedGame();
 
     static inline KeyValueChange s_keyValueChangeCallback;
+    static inline engine::Ref<MainGameUpdateManager> s_keyValueTarget;
+    static inline uint64_t s_keyValueGeneration = 0;
     static inline GameEvent s_clearGameCallback;
     static inline GameEvent s_failedGameCallback;
 

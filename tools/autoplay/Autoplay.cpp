@@ -22,11 +22,14 @@
 #include "game/flow/MainGameUpdateManager.h"
 #include "game/rescue/MainGameEscapePeople.h"
 #include "game/stage/MainGameStageDefine.h"
+#include "game/stage/MainGameStageInfo.h"
 
 namespace autoplay {
 namespace {
 
 using Zephra::MainGamePlayer;
+
+const std::vector<engine::Ref<Zephra::MainGameEscapePeople>> kNobody;
 using Zephra::MainGameUpdateManager;
 using Zephra::WorkMainGame;
 
@@ -232,19 +235,20 @@ float Autoplay::LaneX(Zephra::MainGameSequence& sequence) const {
     engine::Scene& scene = *m_engine.scenes().active();
     float lane = craft.x;
     float nearest = kPeopleAhead;
-    for (engine::GameObject* root : scene.rootObjects()) {
-        for (auto* person : root->GetComponentsInChildren<Zephra::MainGameEscapePeople>()) {
-            if (person->state() != Zephra::MainGameEscapePeople::State::Escape) continue;
-            const engine::Vec3 at = person->transform().position();
-            const float ahead = at.z - craft.z;
-            if (ahead > 0.0f && ahead < nearest) {
-                nearest = ahead;
-                lane = at.x;
-            }
+    // The stage's own list of the people on the run: no search of the scene every frame.
+    const Zephra::MainGameStageInfo* stage = sequence.objectManager()->stage();
+    for (const auto& person : stage ? stage->escapePeoples() : kNobody) {
+        if (!person || person->state() != Zephra::MainGameEscapePeople::State::Escape) continue;
+        const engine::Vec3 at = person->transform().position();
+        const float ahead = at.z - craft.z;
+        if (ahead > 0.0f && ahead < nearest) {
+            nearest = ahead;
+            lane = at.x;
         }
     }
     lane = std::clamp(lane, -kCourseHalfWidth, kCourseHalfWidth);
-    for (engine::GameObject* obstacle : scene.FindAllWithTag(MainGamePlayer::kObstacleTag)) {
+    scene.FindAllWithTag(MainGamePlayer::kObstacleTag, m_obstacles);
+    for (engine::GameObject* obstacle : m_obstacles) {
         auto* box = obstacle->GetComponent<engine::BoxCollider>();
         if (!box || !box->enabled() || !obstacle->activeInHierarchy()) continue;
         const engine::Vec3 at = obstacle->transform().position();

@@ -93,6 +93,7 @@ private:
     int m_lastCount = 0;
     double m_playStart = 0.0;
     std::vector<StageResult> m_results;
+    mutable std::vector<engine::GameObject*> m_obstacles;  // kept so steering allocates nothing
     bool m_done = false;
 };
 

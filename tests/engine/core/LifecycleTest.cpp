@@ -149,6 +149,38 @@ TEST_F(LifecycleTest, FindWithTagSeesActiveObjectsOnly) {
     EXPECT_EQ(scene().FindWithTag("GimmickStartGate"), nullptr);
 }
 
+TEST_F(LifecycleTest, TaggedSearchesFillAKeptListAndStopWhenAsked) {
+    GameObject& first = Spawn("first");
+    GameObject& hidden = Spawn("hidden");
+    GameObject& last = Spawn("last");
+    for (GameObject* object : {&first, &hidden, &last}) object->SetTag("Obstacle");
+    hidden.SetActive(false);
+    std::vector<GameObject*> found{&hidden};  // left over from an earlier search
+    scene().FindAllWithTag("Obstacle", found);
+    EXPECT_THAT(found, ElementsAre(&first, &last));
+    std::vector<GameObject*> visited;
+    scene().ForEachWithTag("Obstacle", [&](GameObject& object) {
+        visited.push_back(&object);
+        return false;
+    });
+    EXPECT_THAT(visited, ElementsAre(&first));
+}
+
+// Overrides only LateUpdate: the loops that skip it for the other hooks still call this one.
+class LateOnly : public Component {
+public:
+    int lateUpdates = 0;
+
+protected:
+    void LateUpdate() override { ++lateUpdates; }
+};
+
+TEST_F(LifecycleTest, AComponentWithOneHookKeepsGettingItEveryFrame) {
+    auto& late = Spawn("late").AddComponent<LateOnly>();
+    Step(3);
+    EXPECT_EQ(late.lateUpdates, 3);
+}
+
 TEST_F(LifecycleTest, GetComponentsInChildrenSkipsInactiveSubtrees) {
     GameObject& root = Spawn("root");
     GameObject& a = Spawn("a", &root.transform());

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -251,6 +252,33 @@ TEST_F(EventSystemTest, DragReachesEveryHandlerOnTheNearestObjectFromAChild) {
     EXPECT_THAT(journal, ElementsAre("picker:BeginDrag", "picker:EndDrag"));
     EXPECT_FALSE(scroll.isDragging());
     EXPECT_EQ(rowClicks, 0);
+}
+
+TEST_F(EventSystemTest, EveryHandlerOnAnObjectGetsTheEventBeyondTheFirstFew) {
+    engine::Canvas& canvas = MakeCanvas();
+    engine::Image& picker = MakeImage(canvas, "picker", Vec2(0.0f), Vec2(100.0f));
+    constexpr size_t kHandlers = 11;  // more than are kept without an allocation
+    for (size_t i = 0; i < kHandlers; ++i) picker.gameObject().AddComponent<DragNotes>(journal);
+    engine::PointerEventData data;
+    EXPECT_TRUE(
+        engine::ExecuteEvents::Execute(picker.gameObject(), data, engine::PointerEventType::BeginDrag));
+    EXPECT_EQ(journal.size(), kHandlers);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "picker:BeginDrag"), static_cast<long>(kHandlers));
+}
+
+TEST_F(EventSystemTest, ARaycastFromInsideAVisitSeesEverythingAndLeavesTheVisitWhole) {
+    engine::Canvas& first = MakeCanvas("first");
+    MakeImage(first, "a", Vec2(0.0f), Vec2(100.0f));
+    engine::Canvas& second = MakeCanvas("second");
+    MakeImage(second, "b", Vec2(0.0f), Vec2(100.0f));
+    std::vector<std::string> visited;
+    std::vector<size_t> innerHits;
+    events().VisitGraphics([&](engine::Graphic& graphic, engine::Canvas&, const auto&) {
+        visited.push_back(graphic.gameObject().name());
+        innerHits.push_back(events().RaycastAll(Screen(Vec2(0.0f))).size());
+    });
+    EXPECT_THAT(visited, ElementsAre("a", "b"));
+    EXPECT_THAT(innerHits, ElementsAre(2u, 2u));
 }
 
 TEST_F(EventSystemTest, SyntheticPressTakesTheSamePathAsAFinger) {
