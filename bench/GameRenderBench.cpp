@@ -125,6 +125,7 @@ private:
 
 struct FrameSample {
     double renderMs = 0.0;
+    double presentMs = 0.0;  // of renderMs: the copy to the window and the swap
     double frameMs = 0.0;
     size_t renderAllocations = 0;
     size_t frameAllocations = 0;
@@ -157,6 +158,7 @@ public:
 
         FrameSample sample;
         sample.renderMs = Milliseconds(m_drawEnd - m_drawStart) + Milliseconds(end - present);
+        sample.presentMs = Milliseconds(end - present);
         sample.frameMs = Milliseconds(end - start);
         sample.renderAllocations =
             (m_drawEndAllocations - m_drawStartAllocations) + (allocationsAtEnd - allocationsAtPresent);
@@ -232,17 +234,20 @@ void BM_GameRenderFrame(benchmark::State& state) {
     }
     std::vector<double> render;
     std::vector<double> whole;
+    std::vector<double> present;
     size_t renderAllocations = 0;
     size_t frameAllocations = 0;
     for (const FrameSample& sample : samples) {
         render.push_back(sample.renderMs);
         whole.push_back(sample.frameMs);
+        present.push_back(sample.presentMs);
         renderAllocations += sample.renderAllocations;
         frameAllocations += sample.frameAllocations;
     }
     const auto count = static_cast<double>(std::max<size_t>(samples.size(), 1));
     state.counters["median_ms"] = Percentile(render, 0.5);
     state.counters["p99_ms"] = Percentile(render, 0.99);
+    state.counters["present_median_ms"] = Percentile(present, 0.5);
     state.counters["frame_median_ms"] = Percentile(whole, 0.5);
     state.counters["frame_p99_ms"] = Percentile(whole, 0.99);
     state.counters["frames"] = static_cast<double>(samples.size());
