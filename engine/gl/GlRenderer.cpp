@@ -15,9 +15,24 @@
 #include "engine/gl/GlWorldPass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/ProceduralMesh.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
+namespace {
+
+// The library's sphere (24 segments, 16 rings) seen small: at these sizes the coarser outlines stay
+// within about half a pixel of the round one.
+std::vector<gl::GlWorldPass::DetailLevel> SphereLevels() {
+    std::vector<gl::GlWorldPass::DetailLevel> levels;
+    levels.push_back({MakeSphere(0.5f, 8, 6), 16.0f});
+    levels.push_back({MakeSphere(0.5f, 12, 8), 40.0f});
+    levels.push_back({MakeSphere(0.5f, 16, 10), 80.0f});
+    return levels;
+}
+
+}  // namespace
 
 GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     : m_engine(engine), m_settings(std::move(settings)) {
@@ -28,6 +43,7 @@ GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<gl::AtlasFontMetrics>(m_font));
     m_target = std::make_unique<gl::GlTarget>();
     m_world = std::make_unique<gl::GlWorldPass>(m_settings);
+    m_world->SetDetailLevels(m_engine.Get<MeshLibrary>().Sphere(), SphereLevels());
     m_shapes = std::make_unique<gl::GlShapeBatch>(*m_font);
     m_ui = std::make_unique<gl::GlUiPass>(m_engine, *m_shapes);
     m_overlay = std::make_unique<gl::GlDebugOverlay>();
