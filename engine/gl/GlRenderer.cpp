@@ -90,8 +90,12 @@ void GlRenderer::Render() {
     m_target->Bind();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A first camera that clears to its colour covers the whole picture: a software renderer
+    // would write every pixel twice.
+    if (list.cameras.empty() || list.cameras[0]->clear() != CameraClear::SolidColor) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (const Camera* camera : list.cameras) {
         if (camera->clear() == CameraClear::SolidColor) {
             const Color& sky = camera->backgroundColor();
