@@ -41,6 +41,7 @@ GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     if (!m_font) throw std::runtime_error("the renderer's font: " + error);
     // Texts lay out with the advances they are drawn with from now on.
     m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<gl::AtlasFontMetrics>(m_font));
+    m_list = std::make_unique<DrawList>();
     m_target = std::make_unique<gl::GlTarget>();
     m_world = std::make_unique<gl::GlWorldPass>(m_settings);
     m_world->SetDetailLevels(m_engine.Get<MeshLibrary>().Sphere(), SphereLevels());
@@ -77,7 +78,8 @@ void GlRenderer::Render() {
     const RenderStats previous = m_stats;
     m_stats = RenderStats{};
 
-    const DrawList list = CollectDrawList(m_engine);
+    CollectDrawList(m_engine, *m_list);
+    const DrawList& list = *m_list;
     const Camera* shadowView = list.mainCamera        ? list.mainCamera
                                : list.cameras.empty() ? nullptr
                                                       : list.cameras[0];
