@@ -15,9 +15,24 @@
 #include "engine/gl/GlWorldPass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/ProceduralMesh.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
+namespace {
+
+// The library's sphere (24 segments, 16 rings) seen small: at these sizes the coarser outlines stay
+// within about half a pixel of the round one.
+std::vector<gl::GlWorldPass::DetailLevel> SphereLevels() {
+    std::vector<gl::GlWorldPass::DetailLevel> levels;
+    levels.push_back({MakeSphere(0.5f, 8, 6), 16.0f});
+    levels.push_back({MakeSphere(0.5f, 12, 8), 40.0f});
+    levels.push_back({MakeSphere(0.5f, 16, 10), 80.0f});
+    return levels;
+}
+
+}  // namespace
 
 GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     : m_engine(engine), m_settings(std::move(settings)) {
@@ -26,8 +41,10 @@ GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     if (!m_font) throw std::runtime_error("the renderer's font: " + error);
     // Texts lay out with the advances they are drawn with from now on.
     m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<gl::AtlasFontMetrics>(m_font));
+    m_list = std::make_unique<DrawList>();
     m_target = std::make_unique<gl::GlTarget>();
     m_world = std::make_unique<gl::GlWorldPass>(m_settings);
+    m_world->SetDetailLevels(m_engine.Get<MeshLibrary>().Sphere(), SphereLevels());
     m_shapes = std::make_unique<gl::GlShapeBatch>(*m_font);
     m_ui = std::make_unique<gl::GlUiPass>(m_engine, *m_shapes);
     m_overlay = std::make_unique<gl::GlDebugOverlay>();
@@ -61,7 +78,8 @@ void GlRenderer::Render() {
     const RenderStats previous = m_stats;
     m_stats = RenderStats{};
 
-    const DrawList list = CollectDrawList(m_engine);
+    CollectDrawList(m_engine, *m_list);
+    const DrawList& list = *m_list;
     const Camera* shadowView = list.mainCamera        ? list.mainCamera
                                : list.cameras.empty() ? nullptr
                                                       : list.cameras[0];
@@ -74,8 +92,12 @@ void GlRenderer::Render() {
     m_target->Bind();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A first camera that clears to its colour covers the whole picture: a software renderer
+    // would write every pixel twice.
+    if (list.cameras.empty() || list.cameras[0]->clear() != CameraClear::SolidColor) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (const Camera* camera : list.cameras) {
         if (camera->clear() == CameraClear::SolidColor) {
             const Color& sky = camera->backgroundColor();

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Engine;
+struct DrawList;
 
 namespace gl {
 class FontAtlas;
@@ -67,6 +68,7 @@ private:
     Engine& m_engine;
     RenderSettings m_settings;
     std::shared_ptr<gl::FontAtlas> m_font;
+    std::unique_ptr<DrawList> m_list;  // kept, so that its storage is reused
     std::unique_ptr<gl::GlTarget> m_target;
     std::unique_ptr<gl::GlWorldPass> m_world;
     std::unique_ptr<gl::GlShapeBatch> m_shapes;

@@ -149,7 +149,7 @@ void GlUiPass::DrawText(const Text& text) {
     const FontAtlas& atlas = m_shapes.atlas();
     const Mat4& toWorld = rect->transform().localToWorldMatrix();
     const float size = text.fontSize();
-    const TextLayoutResult layout = text.Layout();
+    const TextLayoutResult& layout = text.Layout();
     for (const GlyphBox& cell : layout.glyphs) {
         const float baseline = cell.box.y + cell.box.height - atlas.ascent() * size;
         if (Draws(cell.codePoint)) {

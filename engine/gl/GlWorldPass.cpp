@@ -49,6 +49,10 @@ GlFigureBatch::Viewer ViewerOf(const Camera& camera) {
     return {true, camera.transform().position()};
 }
 
+float LargestScale(const glm::mat3& linear) {
+    return std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+}
+
 Vec2 FogRange(const RenderSettings& settings) {
     return {settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 1e-3f)};
 }
@@ -127,6 +131,31 @@ GlWorldPass::~GlWorldPass() {
     glDeleteBuffers(1, &m_instanceBuffer);
 }
 
+void GlWorldPass::SetDetailLevels(const MeshPtr& mesh, std::vector<DetailLevel> levels) {
+    if (!mesh) return;
+    std::sort(levels.begin(), levels.end(),
+              [](const DetailLevel& a, const DetailLevel& b) { return a.belowPixels < b.belowPixels; });
+    DetailFamily family{mesh, {}};
+    for (const DetailLevel& level : levels) {
+        family.levels.push_back({std::make_unique<GlMesh>(level.mesh), level.belowPixels});
+    }
+    m_details[mesh.get()] = std::move(family);
+}
+
+const GlMesh& GlWorldPass::MeshToDraw(const MeshPtr& mesh, const Mat4& world) {
+    const GlMesh& full = m_meshes.Get(mesh);
+    const auto found = m_details.find(mesh.get());
+    // An expired family may belong to an earlier mesh that had the same address.
+    if (found == m_details.end() || found->second.source.lock() != mesh) return full;
+    const Vec3 centre = Vec3(world * Vec4(full.boundsCentre(), 1.0f));
+    const float pixels = PixelsAcross(centre, 2.0f * full.boundsRadius() * LargestScale(glm::mat3(world)));
+    if (!(pixels > 0.0f)) return full;
+    for (const CoarseLevel& level : found->second.levels) {
+        if (pixels < level.belowPixels) return *level.gpu;
+    }
+    return full;
+}
+
 void GlWorldPass::Collect(const DrawList& list, const Camera* lodCamera, int screenHeight) {
     if (++m_framesSinceSweep >= kSweepInterval) {
         m_meshes.Sweep();
@@ -197,7 +226,7 @@ void GlWorldPass::AddRenderer(const Renderer& renderer) {
     }
     const Vec4 rgba(color.r, color.g, color.b, color.a);
     if (!skinned) {
-        AddItem(m_meshes.Get(mesh), world, rgba, renderer.shadowCasting(), renderer.receiveShadows(),
+        AddItem(MeshToDraw(mesh, world), world, rgba, renderer.shadowCasting(), renderer.receiveShadows(),
                 layerBit);
         return;
     }
@@ -246,10 +275,15 @@ void GlWorldPass::FindAnimation(const Renderer& renderer, bool figure, float& pu
     }
 }
 
+float GlWorldPass::PixelsAcross(const Vec3& position, float size) const {
+    if (m_lodScale <= 0.0f) return 0.0f;
+    const float depth = m_lodPerspective ? std::max(glm::dot(position - m_lodEye, m_lodForward), 0.1f) : 1.0f;
+    return size * m_lodScale / depth;
+}
+
 int GlWorldPass::FigureLevel(const Vec3& position, float height) const {
     if (m_lodScale <= 0.0f) return 0;
-    const float depth = m_lodPerspective ? std::max(glm::dot(position - m_lodEye, m_lodForward), 0.1f) : 1.0f;
-    const float pixels = height * m_lodScale / depth;
+    const float pixels = PixelsAcross(position, height);
     return pixels > kFineFigurePixels ? 0 : pixels > kCoarseFigurePixels ? 1 : 2;
 }
 
@@ -267,7 +301,7 @@ void GlWorldPass::AddItem(const GlMesh& mesh, const Mat4& world, const Vec4& col
     item.data.normal2 = Vec4(normal[2], 0.0f);
     item.data.color = color;
     item.data.params = Vec4(receive ? 1.0f : 0.0f, determinant < 0.0f ? 1.0f : 0.0f, 0.0f, 0.0f);
-    const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    const float scale = LargestScale(linear);
     item.centre = Vec3(world * Vec4(mesh.boundsCentre(), 1.0f));
     item.radius = mesh.boundsRadius() * scale;
     item.layerBit = layerBit;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/gl/Frustum.h"
@@ -35,7 +36,18 @@ public:
     GlWorldPass(const GlWorldPass&) = delete;
     GlWorldPass& operator=(const GlWorldPass&) = delete;
 
-    // Figures are detailed by their size on the screen of lodCamera (the main camera), if any.
+    // A coarser stand-in for a shared mesh (the library's sphere), drawn instead of it where a copy's
+    // bounding sphere spans fewer than belowPixels on the screen of Collect's lodCamera.
+    struct DetailLevel {
+        Mesh mesh;
+        float belowPixels = 0.0f;
+    };
+    // Called before the first Collect; replaces the mesh's earlier levels. A software renderer pays
+    // for each of a sphere's hundreds of triangles even where the sphere covers a few pixels.
+    void SetDetailLevels(const MeshPtr& mesh, std::vector<DetailLevel> levels);
+
+    // Figures and meshes with detail levels are detailed by their size on the screen of lodCamera
+    // (the main camera), if any.
     void Collect(const DrawList& list, const Camera* lodCamera, int screenHeight);
     // Fills the shadow map as seen from the first directional light that has shadows on, over the
     // part of camera's view that shadows reach. Without such a light, or camera, nothing is shadowed.
@@ -52,6 +64,14 @@ private:
         uint32_t layerBit = 1;
         bool caster = false;
         bool transparent = false;
+    };
+    struct CoarseLevel {
+        std::unique_ptr<GlMesh> gpu;
+        float belowPixels = 0.0f;
+    };
+    struct DetailFamily {
+        std::weak_ptr<const Mesh> source;
+        std::vector<CoarseLevel> levels;  // coarsest first
     };
     struct Run {
         const GlMesh* mesh;
@@ -90,6 +110,10 @@ private:
                        float& phase);
     // 0 (the most detail) to GlFigureBatch::kLevels - 1 for a figure of that height at that place.
     int FigureLevel(const Vec3& position, float height) const;
+    // Pixels that size spans on the LOD camera's screen at that place; 0 without a LOD camera.
+    float PixelsAcross(const Vec3& position, float size) const;
+    // The mesh's GPU copy, or its coarsest stand-in that is fine enough for a copy placed by world.
+    const GlMesh& MeshToDraw(const MeshPtr& mesh, const Mat4& world);
     void UseLit(const LitProgram& program, const Camera& camera) const;
     void DrawRuns(const std::vector<uint32_t>& order, const Planes& planes, uint32_t layerMask, bool casters,
                   bool transparent, RenderStats& stats);
@@ -97,6 +121,7 @@ private:
 
     RenderSettings m_settings;
     GlMeshCache m_meshes;
+    std::unordered_map<const Mesh*, DetailFamily> m_details;
     GlFigureBatch m_figures;
     // Instanced and batched, each without and with point lights.
     std::array<std::unique_ptr<LitProgram>, 2> m_instanced;

@@ -34,13 +34,21 @@ void Collect(const GameObject& object, DrawList& list) {
 
 DrawList CollectDrawList(Engine& engine) {
     DrawList list;
+    CollectDrawList(engine, list);
+    return list;
+}
+
+void CollectDrawList(Engine& engine, DrawList& list) {
+    list.cameras.clear();
+    list.lights.clear();
+    list.renderers.clear();
+    list.particleEffects.clear();
     engine.scenes().ForEachScene([&](Scene& scene) {
         for (const GameObject* root : scene.rootObjects()) Collect(*root, list);
     });
     std::stable_sort(list.cameras.begin(), list.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     list.mainCamera = Camera::Main(engine);
-    return list;
 }
 
 }  // namespace engine

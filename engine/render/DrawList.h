@@ -23,5 +23,7 @@ struct DrawList {
 };
 
 DrawList CollectDrawList(Engine& engine);
+// The same into list, emptied first: a renderer that keeps its list reuses the storage every frame.
+void CollectDrawList(Engine& engine, DrawList& list);
 
 }  // namespace engine

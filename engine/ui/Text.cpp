@@ -20,12 +20,34 @@ void Text::SetRichText(bool richText) {
 void Text::Parse() {
     m_parsed = m_richText ? ParseLinkMarkup(m_text) : ParsedText{m_text, {}};
     m_codePoints = DecodeUtf8(m_parsed.display);
+    m_layoutInputs.reset();
 }
 
-TextLayoutResult Text::Layout() const {
+namespace {
+
+bool SameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.fontSize == b.fontSize && a.alignment == b.alignment && a.wrap == b.wrap;
+}
+
+bool SameArea(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+}  // namespace
+
+const TextLayoutResult& Text::Layout() const {
     const RectTransform* rect = rectTransform();
     const Rect area = rect ? rect->rect() : Rect{};
-    return LayoutText(m_codePoints, m_style, area, engine().Get<FontMetricsProvider>().metrics());
+    const FontMetricsProvider& provider = engine().Get<FontMetricsProvider>();
+    const FontMetrics& metrics = provider.metrics();
+    const bool kept = m_layoutInputs && SameStyle(m_layoutInputs->style, m_style) &&
+                      SameArea(m_layoutInputs->area, area) && m_layoutInputs->metrics == &metrics &&
+                      m_layoutInputs->generation == provider.generation();
+    if (!kept) {
+        m_layout = LayoutText(m_codePoints, m_style, area, metrics);
+        m_layoutInputs = LayoutInputs{m_style, area, &metrics, provider.generation()};
+    }
+    return m_layout;
 }
 
 int Text::FindIntersectingLink(Vec2 screenPoint, const Camera* camera) const {

@@ -33,8 +33,10 @@ public:
     void SetWrap(bool wrap) { m_style.wrap = wrap; }
     const TextStyle& style() const { return m_style; }
 
-    // The glyph cells in the RectTransform's local space.
-    TextLayoutResult Layout() const;
+    // The glyph cells in the RectTransform's local space. Laid out again only when the text, its
+    // style, its rectangle or the font metrics changed since the last call (texts are drawn every
+    // frame); the reference stays valid until the next call.
+    const TextLayoutResult& Layout() const;
 
     // The index of the link region under a screen point, or -1. camera is the camera the text's
     // canvas renders through; none for a screen overlay.
@@ -50,6 +52,16 @@ private:
     ParsedText m_parsed;
     std::u32string m_codePoints;
     TextStyle m_style;
+
+    // The last layout and what it was made from.
+    struct LayoutInputs {
+        TextStyle style;
+        Rect area;
+        const FontMetrics* metrics = nullptr;
+        uint64_t generation = 0;
+    };
+    mutable TextLayoutResult m_layout;
+    mutable std::optional<LayoutInputs> m_layoutInputs;  // empty: no layout kept
 };
 
 }  // namespace engine

@@ -98,7 +98,9 @@ float FixedAdvanceMetrics::Advance(char32_t /*codePoint*/, float fontSize) const
 }
 
 void FontMetricsProvider::SetMetrics(std::shared_ptr<const FontMetrics> metrics) {
-    if (metrics) m_metrics = std::move(metrics);
+    if (!metrics) return;
+    m_metrics = std::move(metrics);
+    ++m_generation;
 }
 
 namespace {

@@ -36,9 +36,12 @@ public:
     const FontMetrics& metrics() const { return *m_metrics; }
     // Installed by the renderer when its font is loaded, before texts are hit-tested or drawn.
     void SetMetrics(std::shared_ptr<const FontMetrics> metrics);
+    // Counts the metrics installed, so that a layout kept from earlier metrics is known to be stale.
+    uint64_t generation() const { return m_generation; }
 
 private:
     std::shared_ptr<const FontMetrics> m_metrics;
+    uint64_t m_generation = 0;
 };
 
 enum class TextAnchor : uint8_t {

@@ -7,6 +7,7 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Log.h"
+#include "engine/render/ProceduralMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/engine/gl/GlSceneFixture.h"
 
@@ -81,6 +82,27 @@ TEST_F(WorldTest, RepeatedMeshesShareOneDrawPerPass) {
     EXPECT_EQ(many.instances, 50u);
     EXPECT_EQ(many.drawCalls, few.drawCalls);
     EXPECT_EQ(many.drawCalls, 2);  // the shadow pass and the camera pass
+}
+
+TEST_F(WorldTest, SpheresSmallOnScreenDrawCoarserAndKeepTheirOutline) {
+    const size_t full = engine::MakeSphere().indices().size() / 3;
+    auto& ball = SpawnMesh("Ball", meshes().Sphere(), {0.0f, 1.5f, 0.0f}, Vec3(3.0f), red);
+    Step();
+    EXPECT_EQ(renderer->stats().triangles, 2 * full);  // the shadow pass and the camera pass
+
+    // About 20 pixels across, 20 units away.
+    const Vec3 centre(0.0f, 1.5f, 14.0f);
+    ball.transform().SetPosition(centre);
+    ball.transform().SetLocalScale(Vec3(0.5f));
+    const engine::RgbaImage image = Shoot();
+    EXPECT_LT(renderer->stats().triangles, full);
+    const float radius =
+        camera->WorldToScreenPoint(centre + Vec3(0.25f, 0.0f, 0.0f)).x - camera->WorldToScreenPoint(centre).x;
+    const float disc = 3.14159f * radius * radius;
+    const int covered = image.width * image.height -
+                        CountPixels(image, [](const engine::RgbaImage::Pixel& p) { return IsSky(p); });
+    EXPECT_GT(radius, 8.0f);
+    EXPECT_NEAR(covered, disc, 0.1f * disc);
 }
 
 TEST_F(WorldTest, FogTurnsFarSurfacesIntoTheSky) {

@@ -82,6 +82,29 @@ TEST_F(TextTest, WrapsBeforeAWordThatCrossesTheEdgeAndBreaksLongWords) {
     EXPECT_EQ(label.Layout().lineCount, 2);
 }
 
+// Every code point advances 0.8 x the size.
+class WideMetrics : public engine::FontMetrics {
+public:
+    float Advance(char32_t, float fontSize) const override { return fontSize * 0.8f; }
+    float LineHeight(float fontSize) const override { return fontSize * 1.2f; }
+};
+
+TEST_F(TextTest, KeepsItsLayoutUntilTheRectangleOrTheMetricsChange) {
+    engine::Canvas& canvas = MakeCanvas();
+    engine::Text& label = MakeText(canvas, "abcdefghij klmnopqrst");
+    const engine::GlyphBox* kept = label.Layout().glyphs.data();
+    EXPECT_EQ(label.Layout().glyphs.data(), kept) << "nothing changed: laid out once";
+    EXPECT_EQ(label.Layout().lineCount, 2);
+
+    label.rectTransform()->SetSizeDelta(Vec2(1200.0f, 100.0f));
+    EXPECT_EQ(label.Layout().lineCount, 1);
+    EXPECT_FLOAT_EQ(label.Layout().glyphs[0].box.x, -600.0f);
+
+    engine().Get<engine::FontMetricsProvider>().SetMetrics(std::make_shared<WideMetrics>());
+    EXPECT_FLOAT_EQ(label.Layout().glyphs[0].box.width, 40.0f);
+    EXPECT_FLOAT_EQ(label.Layout().glyphs[20].box.x, 200.0f);
+}
+
 TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     engine::Canvas& canvas = MakeCanvas();
     engine::Text& label = MakeText(canvas, "ab");

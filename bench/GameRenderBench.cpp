@@ -1,0 +1,270 @@
+// Frame time of the game itself in a hidden 540 x 960 window (Mesa's software renderer under Xvfb):
+// the launcher's start-up services, a save whose next stage is the catalogue's last and busiest, and
+// the autoplay bot playing it from a fresh install in fixed 1/60 s frames. Frames are measured
+// once people hang from the craft, until the play ends or enough frames are in.
+//
+// What "render" times, per frame: the engine's render phase (from just before the renderer's draw
+// to just after it, ended by glFinish so the software renderer's work is inside) plus the copy to
+// the window, the buffer swap and a second glFinish. The rest of the frame (physics, updates,
+// routines, the bot) is outside it; "frame" times the whole of engine.Frame with the copy and swap.
+// Counters: median and 99th percentile of both, frames measured, people hanging, and heap
+// allocations per frame inside the render part and in the whole frame.
+#include <benchmark/benchmark.h>
+
+#include "bench/AllocationCounter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/WorkMainGame.h"
+#include "app/WorkZephra.h"
+#include "content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FrameHooks.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/gl/GameWindow.h"
+#include "engine/gl/GlRenderer.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/flow/MainGameSequence.h"
+#include "game/flow/MainGameUpdateManager.h"
+#include "launcher/Startup.h"
+#include "tools/autoplay/Autoplay.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Zephra::MainGameUpdateManager;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr int kHangingToStart = 5;             // measuring starts once this many people hang
+constexpr int kMaxFramesToPlay = 60 * 60 * 2;  // the splash, wizard and title take far less
+constexpr int kMeasuredFrames = 900;           // 15 s of play
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
+    return values[index];
+}
+
+// Runs a callback in the render phase at a chosen place among the phase's hooks.
+class RenderPhaseMark : public engine::FrameHooks {
+public:
+    RenderPhaseMark(engine::Engine& engine, int order, std::function<void()> onRender)
+        : m_engine(engine), m_order(order), m_onRender(std::move(onRender)) {
+        m_engine.AddHooks(this);
+    }
+    ~RenderPhaseMark() override { m_engine.RemoveHooks(this); }
+    RenderPhaseMark(const RenderPhaseMark&) = delete;
+    RenderPhaseMark& operator=(const RenderPhaseMark&) = delete;
+
+    int hookOrder() const override { return m_order; }
+    void OnRender() override { m_onRender(); }
+
+private:
+    engine::Engine& m_engine;
+    int m_order;
+    std::function<void()> m_onRender;
+};
+
+// The game as the launcher starts it headless (a fresh temporary data folder), with the save
+// pointing at the catalogue's last stage, and the bot to play it.
+class GameRun {
+public:
+    GameRun() {
+        engine::Log::SetConsoleEnabled(false);
+        launcher::LauncherOptions options;
+        options.headless = true;  // only chooses the temporary data folder; the window is ours
+        engine.random().Seed(options.seed);
+        launcher::ProvideServices(engine, options, context);
+        content::RegisterAll(engine);
+        m_assetsSound = launcher::RequiredAssetsAreSound();
+        const int lastStage = autoplay::Autoplay::CatalogueSize() - 1;
+        engine.Get<engine::PreferenceStore>().SetInt(Zephra::WorkZephra::kStageNoKey, lastStage);
+        autoplay::Autoplay::Options bot;
+        bot.stages = 1;
+        bot.onStage = [](const autoplay::StageResult&) {};
+        m_bot = &engine.Provide(std::make_unique<autoplay::Autoplay>(engine, std::move(bot)));
+    }
+
+    bool assetsSound() const { return m_assetsSound; }
+    void Start() { engine.scenes().LoadSceneNow(content::kLaunchScene); }
+
+    bool InPlay() {
+        engine::Scene* scene = engine.scenes().active();
+        engine::GameObject* root = scene ? scene->FindByName("MainGameSequence") : nullptr;
+        auto* sequence = root ? root->GetComponent<Zephra::MainGameSequence>() : nullptr;
+        return sequence && sequence->updateManager() &&
+               sequence->updateManager()->state() == MainGameUpdateManager::State::Play;
+    }
+    static int Hanging() { return Zephra::WorkMainGame::s_rescueNum; }
+    int stageNo() const { return Zephra::WorkZephra::stageNo(); }
+
+    launcher::RunContext context;  // before the engine: the data folder outlives the store
+    engine::Engine engine;
+
+private:
+    autoplay::Autoplay* m_bot = nullptr;
+    bool m_assetsSound = false;
+};
+
+struct FrameSample {
+    double renderMs = 0.0;
+    double presentMs = 0.0;  // of renderMs: the copy to the window and the swap
+    double frameMs = 0.0;
+    size_t renderAllocations = 0;
+    size_t frameAllocations = 0;
+};
+
+// One frame as the window loop runs it, timed in its parts.
+class TimedFrame {
+public:
+    TimedFrame(engine::Engine& engine, engine::GameWindow& window, engine::GlRenderer& renderer)
+        : m_engine(engine),
+          m_window(window),
+          m_renderer(renderer),
+          m_before(engine, renderer.hookOrder() - 1, [this] { MarkRenderStart(); }),
+          m_after(engine, renderer.hookOrder() + 1, [this] { MarkRenderEnd(); }) {}
+
+    FrameSample Run() {
+        m_window.PollEvents();
+        m_engine.screen().width = m_window.framebufferWidth();
+        m_engine.screen().height = m_window.framebufferHeight();
+        const size_t allocationsAtStart = bench::AllocationCount();
+        const Clock::time_point start = Clock::now();
+        m_engine.Frame(kFrame);
+        const size_t allocationsAtPresent = bench::AllocationCount();
+        const Clock::time_point present = Clock::now();
+        m_renderer.Present(m_window.framebufferWidth(), m_window.framebufferHeight());
+        m_window.SwapBuffers();
+        m_renderer.Finish();
+        const Clock::time_point end = Clock::now();
+        const size_t allocationsAtEnd = bench::AllocationCount();
+
+        FrameSample sample;
+        sample.renderMs = Milliseconds(m_drawEnd - m_drawStart) + Milliseconds(end - present);
+        sample.presentMs = Milliseconds(end - present);
+        sample.frameMs = Milliseconds(end - start);
+        sample.renderAllocations =
+            (m_drawEndAllocations - m_drawStartAllocations) + (allocationsAtEnd - allocationsAtPresent);
+        sample.frameAllocations = allocationsAtEnd - allocationsAtStart;
+        return sample;
+    }
+
+private:
+    void MarkRenderStart() {
+        m_drawStartAllocations = bench::AllocationCount();
+        m_drawStart = Clock::now();
+    }
+    void MarkRenderEnd() {
+        m_renderer.Finish();
+        m_drawEnd = Clock::now();
+        m_drawEndAllocations = bench::AllocationCount();
+    }
+
+    engine::Engine& m_engine;
+    engine::GameWindow& m_window;
+    engine::GlRenderer& m_renderer;
+    RenderPhaseMark m_before;
+    RenderPhaseMark m_after;
+    Clock::time_point m_drawStart{};
+    Clock::time_point m_drawEnd{};
+    size_t m_drawStartAllocations = 0;
+    size_t m_drawEndAllocations = 0;
+};
+
+void BM_GameRenderFrame(benchmark::State& state) {
+    engine::GameWindow::Settings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.visible = false;
+    std::string error;
+    auto window = engine::GameWindow::Open(settings, &error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error + "; run under xvfb-run -a").c_str());
+        return;
+    }
+    window->SetSwapInterval(0);
+    GameRun run;
+    if (!run.assetsSound()) {
+        state.SkipWithError("the game's assets are broken");
+        return;
+    }
+    engine::GlRenderer renderer(run.engine);
+    TimedFrame frame(run.engine, *window, renderer);
+    run.Start();
+    for (int i = 0; i < kMaxFramesToPlay && !(run.InPlay() && GameRun::Hanging() >= kHangingToStart); ++i)
+        frame.Run();
+    if (!run.InPlay()) {
+        state.SkipWithError("the bot did not reach play with people hanging");
+        return;
+    }
+
+    std::vector<FrameSample> samples;
+    samples.reserve(kMeasuredFrames);
+    int leastHanging = GameRun::Hanging();
+    double hangingSum = 0.0;
+    int framesWithHanging = 0;
+    for (auto _ : state) {
+        if (!run.InPlay()) {
+            state.SkipWithError("the play ended before the measured frames were in");
+            break;
+        }
+        const FrameSample sample = frame.Run();
+        samples.push_back(sample);
+        leastHanging = std::min(leastHanging, GameRun::Hanging());
+        hangingSum += GameRun::Hanging();
+        framesWithHanging += GameRun::Hanging() > 0 ? 1 : 0;
+        state.SetIterationTime(sample.renderMs / 1000.0);
+    }
+    std::vector<double> render;
+    std::vector<double> whole;
+    std::vector<double> present;
+    size_t renderAllocations = 0;
+    size_t frameAllocations = 0;
+    for (const FrameSample& sample : samples) {
+        render.push_back(sample.renderMs);
+        whole.push_back(sample.frameMs);
+        present.push_back(sample.presentMs);
+        renderAllocations += sample.renderAllocations;
+        frameAllocations += sample.frameAllocations;
+    }
+    const auto count = static_cast<double>(std::max<size_t>(samples.size(), 1));
+    state.counters["median_ms"] = Percentile(render, 0.5);
+    state.counters["p99_ms"] = Percentile(render, 0.99);
+    state.counters["present_median_ms"] = Percentile(present, 0.5);
+    state.counters["frame_median_ms"] = Percentile(whole, 0.5);
+    state.counters["frame_p99_ms"] = Percentile(whole, 0.99);
+    state.counters["frames"] = static_cast<double>(samples.size());
+    state.counters["stage"] = run.stageNo() + 1;
+    state.counters["hanging_min"] = leastHanging;
+    state.counters["hanging_mean"] = hangingSum / count;
+    state.counters["frames_hanging"] = framesWithHanging;
+    state.counters["render_allocs"] = static_cast<double>(renderAllocations) / count;
+    state.counters["frame_allocs"] = static_cast<double>(frameAllocations) / count;
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
+    // To look at the measured play: ZEPHRA_RENDER_BENCH_SHOT=file.png writes the last frame there.
+    if (const char* path = std::getenv("ZEPHRA_RENDER_BENCH_SHOT"))
+        engine::WritePng(path, renderer.ReadPixels());
+}
+BENCHMARK(BM_GameRenderFrame)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
