@@ -123,21 +123,21 @@ def game_rows(table, folder):
 
 
 def render_rows(table, folder):
-    runs = load_runs(folder, "GameRenderBench")
-    if runs is None:
-        table.add("Frame time in a window, 540 × 960, Mesa software, busiest stage", "not measured",
-                  "no GameRenderBench run", goal="median < 8 ms")
-        return
-    measured = [run for run in runs if "median_ms" in run and not run.get("error_occurred")]
-    medians = [run for run in measured if run.get("aggregate_name") == "median"] or measured
-    if not medians:
-        table.add("Frame time in a window, 540 × 960, Mesa software, busiest stage", "no figure",
-                  goal="median < 8 ms")
-        return
-    run = medians[len(medians) // 2]
-    median_ms = run["median_ms"]
-    table.add("Frame time in a window, 540 × 960, Mesa software, busiest stage: median", fmt(median_ms, "ms"),
-              f"p99 {fmt(run.get('p99_ms'), 'ms')}", goal="median < 8 ms", met=median_ms < 8.0)
+    label = "Frame time in a window, 540 × 960, Mesa software, busiest stage"
+    for suffix, how in (("", "Mesa's own threads"), (".one-core", "one core, one thread")):
+        runs = load_runs(folder, "GameRenderBench" + suffix)
+        if runs is None:
+            table.add(f"{label} ({how})", "not measured", "no GameRenderBench run", goal="median < 8 ms")
+            continue
+        measured = [run for run in runs if "median_ms" in run and not run.get("error_occurred")]
+        medians = [run for run in measured if run.get("aggregate_name") == "median"] or measured
+        if not medians:
+            table.add(f"{label} ({how})", "no figure", goal="median < 8 ms")
+            continue
+        run = medians[len(medians) // 2]
+        median_ms = run["median_ms"]
+        table.add(f"{label} ({how}): median", fmt(median_ms, "ms"), f"p99 {fmt(run.get('p99_ms'), 'ms')}",
+                  goal="median < 8 ms", met=median_ms < 8.0)
 
 
 def memory_rows(table, folder, game_runs):
