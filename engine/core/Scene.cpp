@@ -80,6 +80,7 @@ void Scene::Register(Component& component) {
 }
 
 void Scene::WakeComponent(Component& component) {
+    m_startsPending = true;
     if (component.m_destroyRequested || !component.gameObject().activeInHierarchy()) return;
     if (!component.m_awoken) {
         component.m_awoken = true;
@@ -116,6 +117,8 @@ void Scene::Sleep(GameObject& root) {
 }
 
 void Scene::RunStarts() {
+    if (!m_startsPending) return;
+    m_startsPending = false;
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
         if (component->m_started || !component->m_awoken || component->m_destroyRequested) continue;

@@ -126,6 +126,8 @@ private:
     Engine& m_engine;
     std::string m_name;
     int m_buildDepth = 0;
+    // Set whenever a component is woken: only then may one be ready to start.
+    bool m_startsPending = true;
     std::vector<std::shared_ptr<void>> m_systemOrder;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_systems;
     std::vector<FrameHooks*> m_hooks;
