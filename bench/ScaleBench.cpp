@@ -30,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "game/craft/MainGamePlayer.h"
@@ -305,6 +306,8 @@ void BM_ScaleFrameOurs(benchmark::State& state) {
     for (auto _ : state) game.engine.Frame(kStep);
     state.counters["people_left"] = static_cast<double>(game.stage->escapePeoples().size());
     state.counters["hanging"] = static_cast<double>(Zephra::WorkMainGame::s_rescueNum);
+    state.counters["bodies"] =
+        static_cast<double>(game.engine.scenes().active()->System<engine::PhysicsWorld>().objectCount());
     PerEntity(state);
 }
 
@@ -322,6 +325,7 @@ void BM_ScaleFrameRaw(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(physics.poses.data());
     state.counters["began"] = static_cast<double>(physics.began);
+    state.counters["bodies"] = static_cast<double>(physics.world.getNumCollisionObjects());
     PerEntity(state);
 }
 

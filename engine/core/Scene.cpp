@@ -77,9 +77,11 @@ void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 void Scene::Register(Component& component) {
     m_components.push_back(&component);
+    m_hookListsStale = true;
 }
 
 void Scene::WakeComponent(Component& component) {
+    m_startsPending = true;
     if (component.m_destroyRequested || !component.gameObject().activeInHierarchy()) return;
     if (!component.m_awoken) {
         component.m_awoken = true;
@@ -116,6 +118,8 @@ void Scene::Sleep(GameObject& root) {
 }
 
 void Scene::RunStarts() {
+    if (!m_startsPending) return;
+    m_startsPending = false;
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
         if (component->m_started || !component->m_awoken || component->m_destroyRequested) continue;
@@ -125,28 +129,63 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunFixedUpdate() {
-    for (size_t i = 0; i < m_components.size(); ++i) {
-        Component* component = m_components[i];
-        if (!component->m_noFixedUpdate && component->m_started && component->isActiveAndEnabled())
-            component->FixedUpdate();
+std::vector<Component*>& Scene::HookList(Hook hook) {
+    if (m_hookListsStale) {
+        bool Component::*const skips[kHookCount] = {&Component::m_noFixedUpdate, &Component::m_noUpdate,
+                                                    &Component::m_noLateUpdate};
+        for (int h = 0; h < kHookCount; ++h) {
+            m_hookLists[h].clear();
+            for (Component* component : m_components) {
+                if (!(component->*skips[h])) m_hookLists[h].push_back(component);
+            }
+        }
+        m_hookListsStale = false;
     }
+    return m_hookLists[hook];
+}
+
+template <typename Call>
+void Scene::RunHook(Hook hook, bool Component::*skip, Call call) {
+    std::vector<Component*>& list = HookList(hook);
+    // Components added during the pass have not started, so the list taken at its start is complete.
+    const uint64_t sweeps = m_sweeps;
+    bool found = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* component = list[i];
+        if (component->*skip) {
+            found = true;
+        } else if (component->m_started && component->isActiveAndEnabled()) {
+            call(*component);
+            found = found || component->*skip;
+            if (m_sweeps != sweeps) return RunRest(component, skip, call);
+        }
+    }
+    if (!found || m_hookListsStale) return;
+    std::erase_if(list, [skip](const Component* component) { return component->*skip; });
+}
+
+// The rest of a pass whose list went stale (components freed or moved to another scene), from the
+// component after the last one called, on the scene's own list.
+template <typename Call>
+void Scene::RunRest(Component* last, bool Component::*skip, Call call) {
+    const auto from = std::find(m_components.begin(), m_components.end(), last);
+    if (from == m_components.end()) return;  // it left with what was freed or moved
+    for (size_t i = static_cast<size_t>(from - m_components.begin()) + 1; i < m_components.size(); ++i) {
+        Component* component = m_components[i];
+        if (!(component->*skip) && component->m_started && component->isActiveAndEnabled()) call(*component);
+    }
+}
+
+void Scene::RunFixedUpdate() {
+    RunHook(kFixedUpdateHook, &Component::m_noFixedUpdate, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    for (size_t i = 0; i < m_components.size(); ++i) {
-        Component* component = m_components[i];
-        if (!component->m_noUpdate && component->m_started && component->isActiveAndEnabled())
-            component->Update();
-    }
+    RunHook(kUpdateHook, &Component::m_noUpdate, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    for (size_t i = 0; i < m_components.size(); ++i) {
-        Component* component = m_components[i];
-        if (!component->m_noLateUpdate && component->m_started && component->isActiveAndEnabled())
-            component->LateUpdate();
-    }
+    RunHook(kLateUpdateHook, &Component::m_noLateUpdate, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -187,6 +226,8 @@ void Scene::SweepDead() {
                                    [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
                     m_objects.end());
     m_removedComponents.clear();
+    m_hookListsStale = true;
+    ++m_sweeps;
 }
 
 void Scene::DestroyComponentNow(Component& component) {
@@ -280,6 +321,10 @@ std::vector<GameObject*> Scene::rootObjects() const {
 }
 
 void Scene::MoveRootTo(GameObject& root, Scene& target) {
+    m_hookListsStale = true;
+    ++m_sweeps;
+    target.m_hookListsStale = true;
+    ++target.m_sweeps;
     root.transform().SetParent(nullptr, true);
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,15 +123,28 @@ private:
     void DestroyEverything();
     // Moves a root and its subtree into another scene (objects that survive scene loads).
     void MoveRootTo(GameObject& root, Scene& target);
+    // The components that may override a per-frame hook, in the order of m_components: the lists are
+    // built again after the component list changed and lose those found to override nothing.
+    enum Hook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kHookCount };
+    std::vector<Component*>& HookList(Hook hook);
+    template <typename Call>
+    void RunHook(Hook hook, bool Component::*skip, Call call);
+    template <typename Call>
+    void RunRest(Component* last, bool Component::*skip, Call call);
 
     Engine& m_engine;
     std::string m_name;
     int m_buildDepth = 0;
+    // Set whenever a component is woken: only then may one be ready to start.
+    bool m_startsPending = true;
     std::vector<std::shared_ptr<void>> m_systemOrder;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_systems;
     std::vector<FrameHooks*> m_hooks;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;
+    std::vector<Component*> m_hookLists[kHookCount];
+    bool m_hookListsStale = true;
+    uint64_t m_sweeps = 0;  // counts changes that may free or move listed components
     std::vector<std::unique_ptr<Component>> m_removedComponents;
     std::vector<Ref<GameObject>> m_pendingDestroy;
     std::vector<Ref<Component>> m_pendingComponentDestroy;

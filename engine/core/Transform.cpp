@@ -30,6 +30,7 @@ void Transform::UpdateWorld() const {
         m_worldRotation = m_localRotation;
     }
     m_dirty = false;
+    m_inverseStale = true;
 }
 
 void Transform::SetLocalPosition(const Vec3& position) {
@@ -53,7 +54,13 @@ const Mat4& Transform::localToWorldMatrix() const {
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    // Kept until the transform moves: every child placed in world space asks its parent for it.
+    UpdateWorld();
+    if (m_inverseStale) {
+        m_worldInverse = glm::inverse(m_world);
+        m_inverseStale = false;
+    }
+    return m_worldInverse;
 }
 
 Vec3 Transform::position() const {

@@ -76,7 +76,9 @@ private:
     Vec3 m_localScale{1.0f};
     mutable Mat4 m_world{1.0f};
     mutable Quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Mat4 m_worldInverse{1.0f};
     mutable bool m_dirty = true;
+    mutable bool m_inverseStale = true;
     bool m_hasChanged = true;
 
     void UpdateWorld() const;

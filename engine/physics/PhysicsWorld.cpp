@@ -44,9 +44,34 @@ struct BulletBody {
     Part parts[2];
     bool inWorld = false;
     bool wasKinematic = false;
+    // A lone offset collider on a body that never turns rides on the body itself rather than in a
+    // one-child compound: the Bullet body then sits at the record's frame times this offset.
+    bool offset = false;
+    btTransform toShape = btTransform::getIdentity();
+    btTransform toFrame = btTransform::getIdentity();
+    btTransform placed = btTransform::getIdentity();  // the frame last given or read back
 
     Part& primary() { return parts[0]; }
     Part& secondary() { return parts[1]; }
+
+    // The Bullet body's pose for a frame pose of the record.
+    btTransform Place(const btTransform& frame) {
+        placed = frame;
+        return offset ? frame * toShape : frame;
+    }
+    // The record's frame from the Bullet body's pose. Such a body never turns and never moves along
+    // a frozen axis, so those parts of the frame are kept exactly rather than rounded through the
+    // offset.
+    btTransform Frame() const {
+        if (!offset) return rigid->getWorldTransform();
+        const btVector3 moved = (rigid->getWorldTransform() * toFrame).getOrigin();
+        const btVector3& free = rigid->getLinearFactor();
+        btTransform frame = placed;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (free[axis] != 0.0f) frame.getOrigin()[axis] = moved[axis];
+        }
+        return frame;
+    }
 };
 
 void BulletBodyDeleter::operator()(BulletBody* bullet) const {
@@ -93,6 +118,16 @@ btTransform LocalPose(const ColliderEntry& entry) {
 bool SamePose(const btTransform& a, const btTransform& b) {
     const bool sameOrigin = (a.getOrigin() - b.getOrigin()).length2() <= 1e-12f;
     return sameOrigin && std::abs(a.getRotation().dot(b.getRotation())) >= 1.0f - 1e-7f;
+}
+
+// A dynamic body whose rotation is frozen turns about no point, so moving its centre of mass onto
+// its one collider's centre changes nothing in how it moves.
+bool MayCarryOffset(const BodyRecord& record) {
+    if (!record.isDynamic()) return false;
+    const RigidbodyConstraints set = record.body->constraints();
+    using C = RigidbodyConstraints;
+    return HasConstraint(set, C::FreezeRotationX) && HasConstraint(set, C::FreezeRotationY) &&
+           HasConstraint(set, C::FreezeRotationZ);
 }
 
 btVector3 AxisFactor(RigidbodyConstraints set, RigidbodyConstraints x, RigidbodyConstraints y,
@@ -216,6 +251,7 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     btTransform FramePose(const BodyRecord& record) const;
     void BuildPart(Part& part, BodyRecord& record, std::vector<ColliderEntry*> colliders, bool trigger,
                    const btTransform& frame);
+    void CarryOffset(BodyRecord& record);
     void ConfigureRigid(BodyRecord& record, const btTransform& frame);
     void ConfigureFollower(BodyRecord& record);
     void ApplySettings(BodyRecord& record);
@@ -296,6 +332,20 @@ void PhysicsWorld::Impl::BuildPart(Part& part, BodyRecord& record, std::vector<C
     part.compound = true;
 }
 
+void PhysicsWorld::Impl::CarryOffset(BodyRecord& record) {
+    BulletBody& bullet = *record.bullet;
+    Part& part = bullet.primary();
+    bullet.offset = part.compound && part.colliders.size() == 1 && MayCarryOffset(record);
+    bullet.toShape = btTransform::getIdentity();
+    bullet.toFrame = btTransform::getIdentity();
+    if (!bullet.offset) return;
+    bullet.toShape = LocalPose(*part.colliders.front());
+    bullet.toFrame = bullet.toShape.inverse();
+    part.shape = std::move(part.childShapes.front());
+    part.childShapes.clear();
+    part.compound = false;
+}
+
 void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     if (!record.bullet) record.bullet.reset(new BulletBody());
     RemoveFromWorld(record);
@@ -311,6 +361,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     BulletBody& bullet = *record.bullet;
     BuildPart(bullet.secondary(), record, std::move(triggers), true, frame);
     BuildPart(bullet.primary(), record, std::move(solids), triggersOnly, frame);
+    CarryOffset(record);
     ConfigureRigid(record, frame);
     ConfigureFollower(record);
     AddToWorld(record);
@@ -339,12 +390,13 @@ void PhysicsWorld::Impl::ConfigureRigid(BodyRecord& record, const btTransform& f
     if (record.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rigid.setCollisionFlags(flags);
     ApplySettings(record);
+    const btTransform pose = bullet.Place(frame);
     if (record.isKinematic() || fresh) {
         // No jump in the derived velocity of a kinematic body that was just (re)built.
-        rigid.setWorldTransform(frame);
-        rigid.setInterpolationWorldTransform(frame);
+        rigid.setWorldTransform(pose);
+        rigid.setInterpolationWorldTransform(pose);
     } else {
-        rigid.setCenterOfMassTransform(frame);
+        rigid.setCenterOfMassTransform(pose);
     }
     if (fresh) {
         rigid.setLinearVelocity(ToBt(record.body->m_velocity));
@@ -397,7 +449,7 @@ void PhysicsWorld::Impl::ConfigureFollower(BodyRecord& record) {
     }
     if (!part.follower) part.follower = std::make_unique<btCollisionObject>();
     btCollisionObject& follower = *part.follower;
-    const btTransform& pose = record.bullet->rigid->getWorldTransform();
+    const btTransform pose = record.bullet->Frame();
     follower.setCollisionShape(part.shape.get());
     follower.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -471,17 +523,18 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& record) {
         if (t.parent() != record.parent || !SameScale(t.lossyScale(), record.scale)) {
             registry.MarkDirty(record);
         } else if (record.isKinematic()) {
-            rigid.setWorldTransform(Pose(t.position(), t.rotation()));  // Bullet derives its velocity
+            rigid.setWorldTransform(
+                bullet.Place(Pose(t.position(), t.rotation())));  // Bullet derives its velocity
         } else {
-            rigid.setCenterOfMassTransform(Pose(t.position(), t.rotation()));  // teleport, velocity kept
+            // teleport, velocity kept
+            rigid.setCenterOfMassTransform(bullet.Place(Pose(t.position(), t.rotation())));
         }
     }
     t.ClearChanged();
     for (ColliderEntry* entry : record.colliders) {
         if (entry->transform != &t && entry->transform->hasChanged()) SyncChild(record, *entry);
     }
-    if (btCollisionObject* follower = bullet.secondary().object)
-        follower->setWorldTransform(rigid.getWorldTransform());
+    if (btCollisionObject* follower = bullet.secondary().object) follower->setWorldTransform(bullet.Frame());
 }
 
 void PhysicsWorld::Impl::SyncChild(BodyRecord& record, ColliderEntry& entry) {
@@ -491,8 +544,8 @@ void PhysicsWorld::Impl::SyncChild(BodyRecord& record, ColliderEntry& entry) {
         registry.MarkDirty(entry);
         return;
     }
-    const btTransform local = record.bullet->rigid->getWorldTransform().inverse() *
-                              Pose(t.TransformPoint(entry.collider->center()), t.rotation());
+    const btTransform local =
+        record.bullet->Frame().inverse() * Pose(t.TransformPoint(entry.collider->center()), t.rotation());
     if (SamePose(local, LocalPose(entry))) return;
     Part& part = record.bullet->parts[entry.part];
     if (!part.compound) {
@@ -532,7 +585,8 @@ void PhysicsWorld::Impl::WriteBack() {
     for (BodyRecord* record : registry.order()) {
         if (!record->isDynamic()) continue;
         BulletBody& bullet = *record->bullet;
-        const btTransform& pose = bullet.rigid->getWorldTransform();
+        const btTransform pose = bullet.Frame();
+        bullet.placed = pose;
         Transform& t = *record->transform;
         t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
         t.ClearChanged();
@@ -761,7 +815,18 @@ void PhysicsWorld::BodyStructureChanged(Rigidbody& body) {
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     BodyRecord* record = body.m_record;
-    if (record && record->bullet && !record->dirty) m_impl->ApplySettings(*record);
+    if (!record || !record->bullet || record->dirty) return;
+    // Freeing its rotation moves the centre of mass of a body that carries an offset back to its
+    // origin, and freezing it lets one move onto its collider: both need the body built again.
+    const bool offsetStale = record->bullet->offset
+                                 ? !MayCarryOffset(*record)
+                                 : MayCarryOffset(*record) && record->bullet->primary().compound &&
+                                       record->bullet->primary().colliders.size() == 1;
+    if (offsetStale) {
+        m_impl->registry.MarkDirty(*record);
+        return;
+    }
+    m_impl->ApplySettings(*record);
 }
 
 Vec3 PhysicsWorld::BodyVelocity(Rigidbody& body, bool angular) {
@@ -785,12 +850,12 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& body, const Vec3& value, bool angu
 
 Vec3 PhysicsWorld::BodyPosition(Rigidbody& body) {
     btRigidBody* rigid = m_impl->Built(body);
-    return rigid ? ToVec(rigid->getWorldTransform().getOrigin()) : body.transform().position();
+    return rigid ? ToVec(body.m_record->bullet->Frame().getOrigin()) : body.transform().position();
 }
 
 Quat PhysicsWorld::BodyRotation(Rigidbody& body) {
     btRigidBody* rigid = m_impl->Built(body);
-    return rigid ? ToQuat(rigid->getWorldTransform().getRotation()) : body.transform().rotation();
+    return rigid ? ToQuat(body.m_record->bullet->Frame().getRotation()) : body.transform().rotation();
 }
 
 namespace {

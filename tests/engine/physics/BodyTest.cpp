@@ -277,3 +277,31 @@ TEST_F(PhysicsTest, BodyUnderAMovingBodyKeepsItsOwnSimulatedPose) {
 }
 
 }  // namespace
+
+// A lone collider off the origin of a body that cannot turn: found where it sits, turned with the
+// object, and still there once the body may turn again.
+TEST_F(PhysicsTest, AnOffsetColliderOnAFrozenBodyIsWhereItsObjectPutsIt) {
+    GameObject& object = Place("Offset", {2.0f, 0.0f, 0.0f});
+    object.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.center = {0.0f, 0.0f, 1.5f}});
+    Rigidbody& body =
+        Body(object, {.useGravity = false, .constraints = RigidbodyConstraints::FreezeRotation});
+    body.SetVelocity({0.0f, 0.0f, 1.0f});
+    Step(10);
+    const Vec3 moved = object.transform().position();
+    EXPECT_GT(moved.z, 0.1f);
+    EXPECT_THAT(moved, Near(Vec3(2.0f, 0.0f, moved.z), 1e-5f));
+    auto hit = world().Raycast({moved.x, 5.0f, moved.z + 1.5f}, {0.0f, -1.0f, 0.0f}, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, &object);
+    EXPECT_THAT(body.position(), Near(moved, 1e-5f));
+
+    body.SetVelocity({0.0f, 0.0f, 0.0f});
+    object.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0.0f, 1.0f, 0.0f)));
+    body.SetConstraints(RigidbodyConstraints::None);
+    Step();
+    EXPECT_THAT(object.transform().position(), Near(moved, 1e-4f));
+    hit = world().Raycast({moved.x + 1.5f, 5.0f, moved.z}, {0.0f, -1.0f, 0.0f}, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, &object);
+    EXPECT_FALSE(world().Raycast({moved.x, 5.0f, moved.z + 1.5f}, {0.0f, -1.0f, 0.0f}, 10.0f));
+}
