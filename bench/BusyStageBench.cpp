@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/GeneratedStage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,18 +15,10 @@
 #include <new>
 #include <vector>
 
-#include "app/WorkMainGame.h"
-#include "content/CraftContent.h"
-#include "content/GameUiContent.h"
-#include "content/StageContent.h"
 #include "content/StageLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
-#include "engine/resources/Resources.h"
-#include "game/craft/MainGamePlayer.h"
 #include "game/stage/MainGameStageInfo.h"
 
 namespace {
@@ -59,43 +52,12 @@ content::StageLayout CrowdedStage() {
 }
 
 struct BusyStage {
-    explicit BusyStage(int hanging) {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Resources::SetRoot(ZEPHRA_SOURCE_DIR "/assets");
-        engine.scenes().Register("Bench", [](engine::Scene&) {});
-        engine.scenes().LoadSceneNow("Bench");
-        content::RegisterGameUi(engine);
-        content::RegisterStageContent(engine);
-        content::RegisterCraftContent(engine);
-        engine::Scene& scene = *engine.scenes().active();
-        engine::GameObject& eye = scene.CreateGameObject("Main Camera");
-        eye.SetTag(engine::Camera::kMainCameraTag);
-        eye.AddComponent<engine::Camera>();
+    explicit BusyStage(int hanging)
+        : game(CrowdedStage(), bench::GeneratedStagePlay{.hanging = hanging, .settleSteps = kSettleSteps}),
+          engine(game.engine()) {}
 
-        const content::StageLayout layout = CrowdedStage();
-        engine.templates().Register(
-            "BusyStage", [layout](engine::GameObject& root) { content::BuildStage(root, layout); });
-        Zephra::WorkMainGame::Init();
-        auto& stage = *scene.Instantiate("BusyStage").GetComponent<Zephra::MainGameStageInfo>();
-        stage.Init();
-        engine::GameObject& cadavers = scene.CreateGameObject("CadaverParent");
-        auto& craft = *scene.Instantiate(content::kPlayerTemplate).GetComponent<Zephra::MainGamePlayer>();
-        craft.Init(&cadavers.transform());
-        craft.transform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));
-        // The craft hovers at the start so the crowd ahead and the chain below stay as they are.
-        Zephra::MainGamePlayer::s_ySpeed = 0.0f;
-        craft.StartPlay();
-        stage.StartPlay();
-        for (int i = 0; i < hanging; ++i) craft.RescuePeople();
-        engine.RunFrames(kSettleSteps, kStep);
-    }
-    ~BusyStage() {
-        Zephra::MainGamePlayer::ResetStatics();
-        Zephra::WorkMainGame::Reset();
-        engine::Resources::Reset();
-    }
-
-    engine::Engine engine;
+    bench::GeneratedStage game;
+    engine::Engine& engine;
 };
 
 void BM_BusyStageStep(benchmark::State& state) {

@@ -20,20 +20,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/WorkMainGame.h"
-#include "content/CraftContent.h"
-#include "content/GameUiContent.h"
-#include "content/StageContent.h"
+#include "bench/GeneratedStage.h"
 #include "content/StageLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
-#include "engine/resources/Resources.h"
-#include "game/craft/MainGamePlayer.h"
 #include "game/stage/MainGameStageInfo.h"
 
 namespace {
@@ -76,48 +69,20 @@ content::StageLayout ScaleStage() {
 // ---- The game on our engine ----
 
 struct ScaleGame {
-    ScaleGame() {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Resources::SetRoot(ZEPHRA_SOURCE_DIR "/assets");
-        engine.scenes().Register("Bench", [](engine::Scene&) {});
-        engine.scenes().LoadSceneNow("Bench");
-        content::RegisterGameUi(engine);
-        content::RegisterStageContent(engine);
-        content::RegisterCraftContent(engine);
-        engine::Scene& scene = *engine.scenes().active();
-        engine::GameObject& eye = scene.CreateGameObject("Main Camera");
-        eye.SetTag(engine::Camera::kMainCameraTag);
-        eye.AddComponent<engine::Camera>();
-
-        const content::StageLayout layout = ScaleStage();
-        engine.templates().Register(
-            "ScaleStage", [layout](engine::GameObject& root) { content::BuildStage(root, layout); });
-        Zephra::WorkMainGame::Init();
-        stage = scene.Instantiate("ScaleStage").GetComponent<Zephra::MainGameStageInfo>();
-        stage->Init();
-        engine::GameObject& cadavers = scene.CreateGameObject("CadaverParent");
-        auto& craft = *scene.Instantiate(content::kPlayerTemplate).GetComponent<Zephra::MainGamePlayer>();
-        craft.Init(&cadavers.transform());
-        craft.transform().SetPosition(Vec3(0.0f, kCraftHeight, 0.0f));
-        // The craft hovers at the start: the crowd ahead and the chain below stay as they are.
-        Zephra::MainGamePlayer::s_ySpeed = 0.0f;
-        craft.StartPlay();
-        stage->StartPlay();
-        for (int i = 0; i < kHanging; ++i) craft.RescuePeople();
-        engine.RunFrames(kSettleSteps, kStep);
-    }
-    ~ScaleGame() {
-        Zephra::MainGamePlayer::ResetStatics();
-        Zephra::WorkMainGame::Reset();
-        engine::Resources::Reset();
-    }
+    ScaleGame()
+        : game(ScaleStage(),
+               bench::GeneratedStagePlay{
+                   .hanging = kHanging, .craftHeight = kCraftHeight, .settleSteps = kSettleSteps}),
+          engine(game.engine()),
+          stage(&game.stage()) {}
 
     dtNavMesh* navMesh() {
         return engine.scenes().active()->System<engine::NavigationSystem>().detourNavMesh(
             stage->navMeshinstance());
     }
 
-    engine::Engine engine;
+    bench::GeneratedStage game;
+    engine::Engine& engine;
     Zephra::MainGameStageInfo* stage = nullptr;
 };
 
