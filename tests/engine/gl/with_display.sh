@@ -6,6 +6,10 @@ set -u
 case " $* " in
 *" --gtest_list_tests "*) exec "$@" ;;
 esac
+# LeakSanitizer's stop-the-world tracer crashes now and then in a process that has loaded Mesa's
+# driver (a signal in the tracer after the tests passed). The GL programs still run under ASan and
+# UBSan; leaks are checked in every other program.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if [ -n "${DISPLAY:-}" ] || ! command -v Xvfb >/dev/null 2>&1; then
     exec "$@"
 fi
