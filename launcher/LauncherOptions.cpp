@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/autoplay/ScreenTour.h"
 #include "tools/autoplay/ScreenshotMoment.h"
 
 namespace launcher {
@@ -34,7 +35,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     AddWindowOptions(app, options.window);
     app.add_option("--screenshot-at", options.screenshotAt,
                    "With --screenshot: take it at this moment instead of after the last frame: seconds of "
-                   "game time, title, chain:<n> (n people hanging) or clear (the clear result), each "
+                   "game time, title, chain:<n> (n people hanging), clear or failed (the results), each "
                    "optionally +<seconds> later; fixed 1/60 s frames, so the same picture on every run")
         ->type_name("WHEN")
         ->needs(app.get_option("--screenshot"))
@@ -44,6 +45,19 @@ ParseResult ParseOptions(int argc, char** argv) {
                 return autoplay::ScreenshotMoment::Parse(text, &error) ? std::string() : error;
             },
             "WHEN");
+    app.add_option("--tour", options.tour,
+                   "In the window, walk the screens by input events: a comma-separated list of elements to "
+                   "tap (a name or a path of names: AgreeTermsPage/BackButton), key:<key>, "
+                   "wheel:<notches>@<element> and wait:<seconds>; a screenshot is taken once the tour is "
+                   "done (and its --screenshot-at moment has come)")
+        ->type_name("STEPS")
+        ->excludes("--headless")
+        ->check(
+            [](const std::string& text) {
+                std::string error;
+                return autoplay::ScreenTour::Parse(text, &error) ? std::string() : error;
+            },
+            "STEPS");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -60,10 +60,10 @@ const Zephra::MainGameSequence* ReadySequence(engine::Engine& engine) {
     return sequence && sequence->updateManager() && sequence->objectManager() ? sequence : nullptr;
 }
 
-bool Cleared(const Zephra::MainGameSequence& sequence) {
+bool Finished(const Zephra::MainGameSequence& sequence, bool cleared) {
     const Zephra::MainGamePlayer* craft = sequence.objectManager()->player();
     return sequence.updateManager()->state() == Zephra::MainGameUpdateManager::State::Finish && craft &&
-           craft->state() == Zephra::MainGamePlayer::State::Clear;
+           (craft->state() == Zephra::MainGamePlayer::State::Clear) == cleared;
 }
 
 bool Fail(std::string* error, std::string message) {
@@ -90,8 +90,8 @@ std::optional<ScreenshotMoment> ScreenshotMoment::Parse(std::string_view text, s
     if (what == "title") {
         moment.m_kind = Kind::Title;
         if (!waitGiven) moment.m_wait = kTitleSettle;
-    } else if (what == "clear") {
-        moment.m_kind = Kind::Clear;
+    } else if (what == "clear" || what == "failed") {
+        moment.m_kind = what == "clear" ? Kind::Clear : Kind::Failed;
         if (!waitGiven) moment.m_wait = kClearSettle;
     } else if (what.substr(0, kChain.size()) == kChain) {
         moment.m_kind = Kind::Chain;
@@ -102,7 +102,7 @@ std::optional<ScreenshotMoment> ScreenshotMoment::Parse(std::string_view text, s
     } else if (ParseNumber(what, moment.m_seconds)) {
         moment.m_kind = Kind::Seconds;
     } else {
-        Fail(error, "expected seconds, title, chain:<n> or clear, optionally followed by +<seconds>");
+        Fail(error, "expected seconds, title, chain:<n>, clear or failed, optionally followed by +<seconds>");
         return std::nullopt;
     }
     return moment;
@@ -119,7 +119,10 @@ bool ScreenshotMoment::Happening(engine::Engine& engine) const {
         case Kind::Chain:
             return Zephra::WorkMainGame::s_rescueNum >= m_count;
         case Kind::Clear:
-            return Cleared(*sequence) && ActiveNamed(engine, "ClearLogo") &&
+            return Finished(*sequence, true) && ActiveNamed(engine, "ClearLogo") &&
+                   ActiveNamed(engine, "NextButton");
+        case Kind::Failed:
+            return Finished(*sequence, false) && ActiveNamed(engine, "FailedLogo") &&
                    ActiveNamed(engine, "NextButton");
         case Kind::Seconds:
             break;
