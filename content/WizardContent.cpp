@@ -551,6 +551,7 @@ void BuildDrumRollRow(GameObject& root) {
     text.SetColor(UiStyle::kText);
     text.SetAlignment(engine::TextAnchor::MiddleCenter);
     text.SetWrap(false);
+    text.SetFitToBox(true, UiStyle::kMinRowTextSize);  // "Northern Mariana Islands" in a narrow picker
     text.SetRaycastTarget(false);
 }
 
