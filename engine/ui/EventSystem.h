@@ -26,7 +26,8 @@ class RectTransform;
 //   that handles pointer-down (or, without one, click); the drag to the nearest that handles drag;
 // - a drag begins when the pointer has moved dragThreshold pixels from the press position; from then
 //   on no click follows, and a pressed object other than the dragged one gets its pointer-up at once;
-// - a click follows a release over the pressed object when no drag began.
+// - a click follows a release over the pressed object when no drag began;
+// - a wheel turn goes to the nearest object under the pointer that handles scroll.
 // Press, move and release are public so that a synthetic pointer takes the same path.
 class EventSystem : public FrameHooks {
 public:
@@ -57,6 +58,9 @@ public:
     void Press(PointerEventData& pointer, Vec2 screenPoint);
     void Move(PointerEventData& pointer, Vec2 screenPoint);
     void Release(PointerEventData& pointer, Vec2 screenPoint);
+    // Wheel notches at a point: to the nearest object, from the top-most element there upwards,
+    // that handles scroll; returns it, or null.
+    GameObject* Scroll(Vec2 screenPoint, Vec2 notches);
 
     // Canvases, registered while enabled by Canvas itself.
     void RegisterCanvas(Canvas& canvas);
