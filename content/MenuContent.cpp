@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "framework/TLW_KeyFocus.h"
 #include "framework/TollvaneDefine.h"
 #include "framework/regulation/CommonEmbeddedPage.h"
 #include "framework/regulation/CommonEmbeddedText.h"
@@ -417,6 +418,8 @@ void BuildRegulationUIManager(GameObject& root) {
     FillTopPage(top, manager);
     FillDecreePage(decree, manager);
     FillPrivacySettingPage(privacy, manager);
+    // Tab or the arrows move a visible focus through the pages' buttons and switches.
+    root.AddComponent<Tollvane::TLW_KeyFocus>(Tollvane::TLW_KeyFocus::Settings{});
 }
 
 void RegisterMenu(engine::Engine& engine) {

@@ -21,6 +21,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "framework/TLW_KeyFocus.h"
 #include "framework/TollvaneDefine.h"
 #include "framework/initial_settings/UserInitialSettingsDate.h"
 #include "framework/initial_settings/UserInitialSettingsDefine.h"
@@ -593,6 +594,8 @@ void BuildUserInitialSettings(GameObject& root) {
     settings.m_progressCircle = &BuildProgressCircle(root);
     settings.m_webView = BuildWebViewPage(root);
     root.AddComponent<UserInitialSettingsManager>(std::move(settings));
+    // Tab or the arrows move a visible focus through the pages' buttons and pickers.
+    root.AddComponent<Tollvane::TLW_KeyFocus>(Tollvane::TLW_KeyFocus::Settings{});
 }
 
 void RegisterWizard(engine::Engine& engine) {

@@ -13,51 +13,85 @@ namespace Tollvane {
 using engine::ExecuteEvents;
 using engine::PointerEventType;
 
-void TLW_KeyBind::Awake() {
-    // What the editor does when the component is added or reset: the button of its own object.
-    if (!m_targetButton) m_targetButton = GetComponent<engine::Button>();
-}
+namespace {
 
-void TLW_KeyBind::Update() {
-    if (m_bindKey == engine::KeyCode::None) return;
-    const engine::Input& input = engine().Get<engine::Input>();
-    if (input.GetKeyDown(m_bindKey)) PressDown();
-    if (m_pointerEventData && m_pointerEventData->pointerPress && input.GetKeyUp(m_bindKey)) Release();
-}
-
-std::optional<engine::Vec2> TLW_KeyBind::ScreenPositionOf(const engine::Button& button) const {
-    const engine::Vec3 world = button.transform().position();
-    const engine::Canvas* canvas = button.gameObject().GetComponentInParent<engine::Canvas>();
-    const engine::RectTransform* rect = button.GetComponent<engine::RectTransform>();
-    if (!canvas || !rect || canvas->drawsAsOverlay()) return engine::Vec2(world.x, world.y);
-    return canvas->rootCanvas().ScreenPointOf(*rect);
-}
-
-void TLW_KeyBind::PressDown() {
-    engine::Button* button = m_targetButton.get();
-    if (!button) return;
-    const std::optional<engine::Vec2> position = ScreenPositionOf(*button);
-    if (!position) return;
-
-    engine::PointerEventData& pointer = m_pointerEventData.emplace();
-    pointer.button = engine::PointerButton::Left;
-    pointer.position = *position;
-    pointer.pressPosition = *position;
-
-    engine().Get<engine::EventSystem>().RaycastAll(pointer, s_raycastResultList);
+// The first hit of a raycast at a point whose object exists.
+engine::RaycastResult TopHit(engine::Engine& engine, engine::PointerEventData& pointer,
+                             std::vector<engine::RaycastResult>& scratch) {
+    engine.Get<engine::EventSystem>().RaycastAll(pointer, scratch);
     engine::RaycastResult hit;
-    for (const engine::RaycastResult& result : s_raycastResultList) {
+    for (const engine::RaycastResult& result : scratch) {
         if (result.gameObject) {
             hit = result;
             break;
         }
     }
-    s_raycastResultList.clear();
+    scratch.clear();
+    return hit;
+}
+
+}  // namespace
+
+void TLW_KeyBind::Awake() {
+    // What the editor does when the component is added or reset: the button of its own object.
+    if (!m_targetButton) m_targetButton = GetComponent<engine::Button>();
+}
+
+bool TLW_KeyBind::KeyWentDown(const engine::Input& input) const {
+    return m_bindKey != engine::KeyCode::None && input.GetKeyDown(m_bindKey);
+}
+
+bool TLW_KeyBind::KeyWentUp(const engine::Input& input) const {
+    return m_bindKey != engine::KeyCode::None && input.GetKeyUp(m_bindKey);
+}
+
+bool TLW_KeyBind::YieldsToFocus() const {
+    return IsPressKey(m_bindKey) && engine().Get<engine::EventSystem>().selectedGameObject() != nullptr;
+}
+
+void TLW_KeyBind::Update() {
+    const engine::Input& input = engine().Get<engine::Input>();
+    if (KeyWentDown(input) && !YieldsToFocus()) PressDown();
+    if (m_pointerEventData && m_pointerEventData->pointerPress && KeyWentUp(input)) Release();
+}
+
+std::optional<engine::Vec2> TLW_KeyBind::ScreenPositionOf(const engine::Component& element,
+                                                          engine::Vec3 world) const {
+    const engine::Canvas* canvas = element.gameObject().GetComponentInParent<engine::Canvas>();
+    if (!canvas || canvas->drawsAsOverlay()) return engine::Vec2(world.x, world.y);
+    return canvas->rootCanvas().WorldToScreenPoint(world);
+}
+
+std::optional<TLW_KeyBind::PressPoint> TLW_KeyBind::PressTarget() const {
+    engine::Button* button = m_targetButton.get();
+    if (!button) return std::nullopt;
+    const std::optional<engine::Vec2> position = ScreenPositionOf(*button, button->transform().position());
+    if (!position) return std::nullopt;
+    return PressPoint{&button->gameObject(), *position};
+}
+
+bool TLW_KeyBind::TopMostAt(const engine::GameObject& element, engine::Vec2 position) const {
+    engine::PointerEventData probe;
+    probe.position = position;
+    const engine::RaycastResult hit = TopHit(engine(), probe, s_raycastResultList);
+    return hit.isValid() &&
+           ExecuteEvents::GetEventHandler(hit.gameObject.get(), PointerEventType::PointerDown) == &element;
+}
+
+void TLW_KeyBind::PressDown() {
+    const std::optional<PressPoint> press = PressTarget();
+    if (!press || !press->target) return;
+
+    engine::PointerEventData& pointer = m_pointerEventData.emplace();
+    pointer.button = engine::PointerButton::Left;
+    pointer.position = press->position;
+    pointer.pressPosition = press->position;
+    const engine::RaycastResult hit = TopHit(engine(), pointer, s_raycastResultList);
     if (!hit.isValid()) return;
 
     engine::GameObject* handler =
         ExecuteEvents::GetEventHandler(hit.gameObject.get(), PointerEventType::PointerDown);
-    if (handler != &button->gameObject()) return;  // covered, or not at that position
+    if (handler != press->target) return;  // covered, or not at that position
 
     pointer.pointerCurrentRaycast = hit;
     pointer.pointerPressRaycast = hit;

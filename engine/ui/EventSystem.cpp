@@ -298,6 +298,11 @@ void EventSystem::OnInput(const Time& /*time*/) {
     if (notches != Vec2(0.0f)) Scroll(position, notches);
 }
 
+GameObject* EventSystem::selectedGameObject() const {
+    GameObject* selected = m_selected.get();
+    return selected && selected->activeInHierarchy() && !selected->destroyRequested() ? selected : nullptr;
+}
+
 GameObject* EventSystem::Scroll(Vec2 screenPoint, Vec2 notches) {
     const RaycastResult hit = TopHit(screenPoint);
     GameObject* hitObject = hit.gameObject.get();

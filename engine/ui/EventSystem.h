@@ -62,6 +62,11 @@ public:
     // that handles scroll; returns it, or null.
     GameObject* Scroll(Vec2 screenPoint, Vec2 notches);
 
+    // The element with keyboard focus, moved by keys (the framework's key focus), or null; one that
+    // is no longer active in the scene counts as none.
+    GameObject* selectedGameObject() const;
+    void SetSelectedGameObject(GameObject* object) { m_selected = object; }
+
     // Canvases, registered while enabled by Canvas itself.
     void RegisterCanvas(Canvas& canvas);
     void UnregisterCanvas(Canvas& canvas);
@@ -94,6 +99,7 @@ private:
     std::vector<Ref<Canvas>> m_canvases;
     PointerEventData m_pointer;
     bool m_pointerHeld = false;
+    Ref<GameObject> m_selected;
     // Kept between presses so a tap's raycast allocates nothing once they have grown; a visit from
     // inside a visit uses its own.
     std::vector<Canvas*> m_visitCanvases;
