@@ -397,11 +397,10 @@ void BuildLicensesPage(GameObject& root) {
 }
 
 void BuildRegulationUIManager(GameObject& root) {
-    // A root canvas of its own (the UI manager's object is none): it covers the screen by itself,
-    // and stretching it over its parent's rectangle would make it larger than the screen.
     engine::Canvas& canvas = Style::MakeScreenCanvas(root, kMenuSortingOrder, true);
-    // Should it ever sit inside another canvas, it still draws and takes the pointer above the header.
+    // Inside the UI manager's canvas the menu still draws and takes the pointer above the header.
     canvas.SetOverrideSorting(true);
+    engine::EnsureRectTransform(root).Stretch();
     Style::MakeFill(root, "Backdrop", Style::kBackdrop);
 
     GameObject& top = MakeMenuPage(root, "TopPage", "Settings");
