@@ -51,8 +51,6 @@ constexpr float kPageBarHeight = 110.0f;
 constexpr float kLabelHeight = 60.0f;
 constexpr float kValueHeight = 80.0f;
 constexpr float kWideRow = 960.0f;
-// The widest a legal text's column grows on a landscape screen: about 70 characters to a line.
-constexpr float kReadableWidth = 1600.0f;
 
 GameObject& CreateChild(GameObject& parent, std::string name) {
     return engine::CreateUIObject(parent.scene(), std::move(name), &parent.transform()).gameObject();
@@ -250,7 +248,7 @@ void BuildEmbeddedPage(GameObject& root, const EmbeddedPageLook& look) {
     const float side = Style::kMargin * 0.5f;
     scroll.GetComponent<RectTransform>()->Stretch(side, bottom, side,
                                                   Style::kTitleBarHeight + Style::kSpacing);
-    scroll.AddComponent<ReadableColumn>(side, kReadableWidth);
+    scroll.AddComponent<ReadableColumn>(side, Style::kReadableWidth);
     auto& card = scroll.AddComponent<engine::Image>();
     card.SetColor(Style::kCard);  // also what a drag on the text hits
     scroll.AddComponent<engine::RectMask2D>();

@@ -74,6 +74,9 @@ struct UiStyle {
     static constexpr float kCloseButtonSize = 140.0f;
     static constexpr float kSwitchWidth = 180.0f;
     static constexpr float kSwitchHeight = 120.0f;
+    // The widest a column of running text grows on a landscape screen: about 70 characters of body
+    // text to a line (content::ReadableColumn keeps it there).
+    static constexpr float kReadableWidth = 1600.0f;
 
     // Key binds of every page: the forward button takes Enter, Back or Close takes Escape.
     static constexpr engine::KeyCode kForwardKey = engine::KeyCode::Enter;

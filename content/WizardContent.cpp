@@ -7,6 +7,7 @@
 
 #include "app/CommonSettingsSaveData.h"
 #include "content/CentredRow.h"
+#include "content/ReadableColumn.h"
 #include "content/UiStyle.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -148,6 +149,9 @@ GameObject& MakePage(GameObject& root, DrawPage slot, Glossary title, Glossary m
     UiStyle::PlaceTopStretched(*heading.rectTransform(), kTitleTop, kTitleHeight);
     engine::Text& body = GlossaryLabel(page, "Message", message, UiStyle::TextRole::Body);
     UiStyle::PlaceTopStretched(*body.rectTransform(), kMessageTop, kMessageHeight);
+    // On a landscape screen the lines keep a length that reads.
+    for (engine::Text* text : {&heading, &body})
+        text->gameObject().AddComponent<ReadableColumn>(UiStyle::kMargin, UiStyle::kReadableWidth);
     return page;
 }
 

@@ -23,7 +23,7 @@ using engine::gl::FontAtlas;
 
 constexpr int kGap = 12;
 constexpr int kLabelHeight = 26;
-constexpr float kLabelPixels = 17.0f;
+constexpr float kLabelPixels = 15.0f;
 constexpr uint8_t kBackground = 40;
 
 RgbaImage Blank(int width, int height) {
@@ -68,11 +68,14 @@ void Paste(RgbaImage& sheet, const RgbaImage& tile, int left, int top) {
     }
 }
 
-// Light text on the sheet, its baseline at (left, baseline), coverage taken from the atlas.
-void DrawLabel(RgbaImage& sheet, const FontAtlas& font, const std::string& text, int left, int baseline) {
+// Light text on the sheet, its baseline at (left, baseline), coverage taken from the atlas; what
+// would pass right is cut off.
+void DrawLabel(RgbaImage& sheet, const FontAtlas& font, const std::string& text, int left, int baseline,
+               int right) {
     float pen = static_cast<float>(left);
     for (const char c : text) {
         const engine::gl::GlyphMetrics& glyph = font.Glyph(static_cast<unsigned char>(c));
+        if (pen + glyph.advance * kLabelPixels > static_cast<float>(right)) break;
         const int x0 = static_cast<int>(pen + glyph.left * kLabelPixels);
         const int x1 = static_cast<int>(pen + glyph.right * kLabelPixels);
         const int y0 = baseline + static_cast<int>(glyph.top * kLabelPixels);
@@ -142,8 +145,8 @@ int main(int argc, char** argv) {
         const int left = kGap + (i % columns) * (cellWidth + kGap);
         const int top = kGap + (i / columns) * (cellHeight + kLabelHeight + kGap);
         Paste(sheet, tiles[static_cast<size_t>(i)], left, top);
-        DrawLabel(sheet, *font, labels[static_cast<size_t>(i)], left + 2,
-                  top + cellHeight + kLabelHeight - 8);
+        DrawLabel(sheet, *font, labels[static_cast<size_t>(i)], left + 2, top + cellHeight + kLabelHeight - 8,
+                  left + cellWidth);
     }
     if (!engine::WritePng(out, sheet, &error)) {
         std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
