@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "framework/TLW_KeyFocus.h"
 #include "framework/initial_settings/UserInitialSettingsStateDrumRoll.h"
 #include "tests/framework/initial_settings/WizardTestSupport.h"
@@ -214,6 +216,45 @@ TEST_F(WizardWheelTest, TheWheelOnTheBirthdayRollsKeepsTheDayWithinTheMonth) {
     EXPECT_EQ(Save::s_birthdayYear, 1997);
     EXPECT_EQ(Save::s_birthdayDay, 28);
 }
+
+}  // namespace
+}  // namespace wizardtest
+
+namespace wizardtest {
+namespace {
+
+// Every text of every page fits its box in every language of the glossary: inside it, never below
+// its smallest size, and cut with an ellipsis nowhere.
+class WizardTextFitTest : public WizardFixture, public testing::WithParamInterface<int> {};
+
+TEST_P(WizardTextFitTest, EveryTextOfEveryPageFitsItsBox) {
+    Save::s_language = GetParam();
+    Manager& manager = OpenWizard();
+    for (int page = 0; page < static_cast<int>(Manager::kPageCount); ++page) {
+        manager.OpenAnotherPage(page);
+        Step();
+        for (engine::Text* text : wizardRoot->GetComponentsInChildren<engine::Text>()) {
+            if (!text->fitToBox() || text->displayText().empty()) continue;
+            const engine::TextLayoutResult& layout = text->Layout();
+            const engine::Rect box = text->rectTransform()->rect();
+            const std::string where = text->gameObject().name() + " on page " + std::to_string(page) +
+                                      ": \"" + text->displayText() + "\"";
+            EXPECT_FALSE(layout.truncated) << where;
+            EXPECT_GE(layout.fontSize, text->minFontSize() - 1e-3f) << where;
+            const bool inside = std::all_of(
+                layout.glyphs.begin(), layout.glyphs.end(), [&box](const engine::GlyphBox& glyph) {
+                    return glyph.codePoint == U' ' ||
+                           (glyph.box.x >= box.x - 0.01f &&
+                            glyph.box.x + glyph.box.width <= box.x + box.width + 0.01f &&
+                            glyph.box.y >= box.y - 0.01f &&
+                            glyph.box.y + glyph.box.height <= box.y + box.height + 0.01f);
+                });
+            EXPECT_TRUE(inside) << where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WizardTextFitTest, testing::Range(0, 20));
 
 }  // namespace
 }  // namespace wizardtest
