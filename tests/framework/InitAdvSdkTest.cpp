@@ -246,3 +246,34 @@ TEST_F(InitAdvSdkTest, TutorialCompleteWaitsWhileAttributionIsNotStarted) {
 }
 
 }  // namespace
+
+// --- once-only events that cannot be written at once ------------------------------------------
+
+TEST_F(InitAdvSdkTest, OnceOnlyFlagsAreStoredOnlyOnceTheirEventsAreRecorded) {
+    Agree(Status::OptIn);
+    attribution().ScriptRecording(false);
+    define().InitAdvSDK();
+    define().AdjustTutorialComp();
+    define().AdjustTutorialComp();  // a second clear while the first event still waits
+    Step();
+
+    EXPECT_FALSE(CommonSettingsSaveData::s_isCreateUserId);
+    EXPECT_FALSE(CommonSettingsSaveData::s_isTutorialComp);
+    // A process that ended now would send both events again at the next launch.
+    {
+        engine::PreferenceStore reopened(data.path());
+        EXPECT_FALSE(reopened.HasKey(Keys::kIsCreateUserId));
+        EXPECT_FALSE(reopened.HasKey(Keys::kIsTutorialComp));
+    }
+
+    attribution().ScriptRecording(true);
+    Step();
+    EXPECT_THAT(attribution().recordedTokens(),
+                ElementsAre(frameworktest::kLaunchToken, frameworktest::kCreateUserIdToken,
+                            frameworktest::kTutorialToken));
+    EXPECT_TRUE(CommonSettingsSaveData::s_isCreateUserId);
+    EXPECT_TRUE(CommonSettingsSaveData::s_isTutorialComp);
+    engine::PreferenceStore reopened(data.path());
+    EXPECT_EQ(reopened.GetInt(Keys::kIsCreateUserId), 1);
+    EXPECT_EQ(reopened.GetInt(Keys::kIsTutorialComp), 1);
+}
