@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     launcher::RunContext context;
     engine::Engine engine;
     engine.random().Seed(options.seed);
-    launcher::ProvideServices(engine, options, context);
+    if (!launcher::ProvideServices(engine, options, context)) return launcher::kExitDataFolderInUse;
     content::RegisterAll(engine);
     if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;
