@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -260,6 +261,28 @@ TEST_F(LocalAttributionTest, HeldEventsAreCappedAndRetriedLessOftenTheLongerTheL
     std::filesystem::remove(dbPath());
     Simulate(16.0f);
     EXPECT_THAT(Rows("SELECT token FROM events ORDER BY sequence"), ElementsAre(Row{"b"}, Row{"c"}));
+}
+
+TEST_F(LocalAttributionTest, InAnOpenFolderTheLogAndItsJournalsAreTheOwnersOnly) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dbPath().parent_path());
+    fs::permissions(dbPath().parent_path(), fs::perms::owner_all | fs::perms::group_read |
+                                                fs::perms::group_exec | fs::perms::others_read |
+                                                fs::perms::others_exec);
+    const mode_t oldMask = ::umask(022);
+    sdk::LocalAttribution& attribution = Provide();
+    attribution.Start(TestConfig());
+    ASSERT_TRUE(attribution.TrackEvent("launch"));
+    Simulate(0.6f);  // the device id is stored too
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path file = dbPath();
+        file += suffix;
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    }
+    ::umask(oldMask);
 }
 
 TEST_F(LocalAttributionTest, TrackingAuthorizationDoesNothingOffIos) {
