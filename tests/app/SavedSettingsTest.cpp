@@ -222,6 +222,22 @@ TEST_F(SavedSettingsTest, StageNumberLoadsWithoutWritingAndIsSetInMemory) {
     EXPECT_EQ(WorkZephra::stageNo(), 250);
 }
 
+TEST_F(SavedSettingsTest, AnAttributionIdLongerThanARealOneLoadsAsAbsentAndStaysInTheStore) {
+    struct Case {
+        size_t length;
+        bool loaded;
+    };
+    const Case cases[] = {{32, true}, {5, true}, {33, false}, {1'000'000, false}};
+    for (const Case& c : cases) {
+        const std::string stored(c.length, 'f');
+        store().SetString(Keys::kAdId, stored);
+        ASSERT_TRUE(store().Save());
+        CommonSettingsSaveData::LoadSaveData();
+        EXPECT_EQ(CommonSettingsSaveData::s_adId, c.loaded ? stored : std::string()) << c.length;
+        EXPECT_EQ(store().GetString(Keys::kAdId, ""), stored);
+    }
+}
+
 TEST_F(SavedSettingsTest, ANegativeStageNumberLoadsAsTheFirstStageAndStaysInTheStore) {
     const std::pair<int32_t, int32_t> cases[] = {{-1, 0}, {-4, 0}, {INT32_MIN, 0},
                                                  {0, 0},  {1, 1},  {INT32_MAX, INT32_MAX}};

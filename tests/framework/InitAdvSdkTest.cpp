@@ -98,6 +98,22 @@ TEST_F(InitAdvSdkTest, OptedInSecondLaunchTracksOnlyTheLaunchAndKeepsTheSavedId)
     EXPECT_FALSE(store().HasKey(Keys::kAdId));
 }
 
+TEST_F(InitAdvSdkTest, AStoredIdLongerThanARealOneIsReadAgainAndReplaced) {
+    Agree(Status::OptIn);
+    store().SetString(Keys::kAdId, std::string(1'000'000, 'f'));
+    ASSERT_TRUE(store().Save());
+    CommonSettingsSaveData::LoadSaveData();
+    Agree(Status::OptIn);
+    attribution().SetAdid("0123456789abcdef0123456789abcdef");
+
+    define().InitAdvSDK();
+    Simulate(1.5f);
+    EXPECT_EQ(AdidReads(), 1);
+    EXPECT_EQ(CommonSettingsSaveData::s_adId, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetString(Keys::kAdId),
+              "0123456789abcdef0123456789abcdef");
+}
+
 TEST_F(InitAdvSdkTest, AnIdNotKnownYetLeavesTheSavedIdEmpty) {
     Agree(Status::OptIn);
     define().InitAdvSDK();
