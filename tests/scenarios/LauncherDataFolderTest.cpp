@@ -1,5 +1,6 @@
-// The launcher and the data folder it is given: one running copy per folder, and the saved
-// settings loaded whichever scene the run starts in.
+// The launcher and the data folder it is given: one running copy per folder, the saved settings
+// loaded whichever scene the run starts in, and once-only events kept for the next launch when the
+// folder's event log cannot take them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "tests/kit/StoreFile.h"
 #include "tests/scenarios/LauncherProcess.h"
+#include "tests/sdk/SdkTestSupport.h"
 
 namespace {
 
@@ -126,6 +128,35 @@ TEST(LauncherDataFolder, StartingInTheGameSceneKeepsTheSavedProgressAndAgreement
     ASSERT_TRUE(stored.sound()) << run.output;
     EXPECT_EQ(std::get<int64_t>(stored.rows.at("StageNo")), 6);
     EXPECT_EQ(std::get<std::string>(stored.rows.at("LatestTermsDate")), kTermsDate) << "no wizard ran";
+}
+
+TEST(LauncherDataFolder, ACreateUserIdEventTheLogCouldNotTakeIsSentAgainAtTheNextLaunch) {
+    engine::TemporaryFolder data{"zephra-launcher-data"};
+    {
+        engine::PreferenceStore store(data.path());
+        store.SetInt("AgreementTermsNo", 1);
+        store.SetInt("AdvertisingStatus", 2);
+        ASSERT_TRUE(store.Save());
+    }
+    // A folder where the event log's file belongs: no event can be written in this run.
+    fs::create_directory(data.path() / "events.db");
+    const std::vector<std::string> launch = {"--headless", "--frames", "400", "--data-dir",
+                                             data.path().string()};
+    const launchertest::LauncherRun lost = launchertest::RunLauncher(launch);
+    ASSERT_EQ(lost.status, 0) << lost.output;
+    EXPECT_THAT(lost.output, testing::HasSubstr("create-user-id event not recorded yet"));
+    EXPECT_EQ(testprefs::StoreFile::Read(data.path() / "preferences.sqlite3").rows.count("IsCreateUserId"),
+              0u)
+        << "the event went with the process, so the flag must not claim it was sent";
+
+    fs::remove(data.path() / "events.db");
+    const launchertest::LauncherRun next = launchertest::RunLauncher(launch);
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(sdktest::QueryRows(data.path() / "events.db", "SELECT token FROM events ORDER BY sequence"),
+              (std::vector<std::vector<std::string>>{{"l7h2sd"}, {"c9u4rk"}}));
+    const testprefs::StoreFile stored = testprefs::StoreFile::Read(data.path() / "preferences.sqlite3");
+    ASSERT_EQ(stored.rows.count("IsCreateUserId"), 1u) << next.output;
+    EXPECT_EQ(std::get<int64_t>(stored.rows.at("IsCreateUserId")), 1);
 }
 
 }  // namespace
