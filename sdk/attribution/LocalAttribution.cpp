@@ -149,10 +149,13 @@ bool LocalAttribution::TrackEvent(const std::string& eventToken, EventRecordedCa
     }
     HeldEvent event{RandomHex(kEventIdBytes), m_options.clock(), eventToken, std::move(onRecorded)};
     // Later events wait behind held ones, so the log keeps the order they happened in.
-    if (m_held.empty() && Write(event)) return true;
+    const bool behind = !m_held.empty();
+    if (!behind && Write(event)) return true;
+    const char* why = behind  ? "earlier events still wait for the log"
+                      : m_log ? "the event log takes no writes"
+                              : "the event log is unavailable";
     Say(AttributionLogLevel::Error,
-        fmt::format("Attribution: event '{}' not recorded yet: the event log {}; kept to write later",
-                    eventToken, m_log ? "takes no writes" : "is unavailable"));
+        fmt::format("Attribution: event '{}' not recorded yet: {}; kept to write later", eventToken, why));
     Hold(std::move(event));
     return false;
 }
