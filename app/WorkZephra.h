@@ -18,8 +18,8 @@ public:
     static int32_t stageNo() { return s_stageNo; }
     static void stageNo(int32_t value) { s_stageNo = value; }
 
-    // Fills stageNo from "StageNo" (0 when missing) of the active engine's preference store;
-    // writes nothing back.
+    // Fills stageNo from "StageNo" (0 when missing or negative) of the active engine's preference
+    // store; writes nothing back.
     static void LoadSaveData();
 
     // Tests: stageNo back to its static initial value 0.

@@ -5,6 +5,7 @@
 #include "launcher/LauncherOptions.h"
 
 namespace engine {
+class DataFolderLock;
 class Engine;
 class TemporaryFolder;
 }  // namespace engine
@@ -13,6 +14,8 @@ namespace launcher {
 
 // Exit status when a required asset is broken: the game does not start on bad data.
 inline constexpr int kExitBrokenAssets = 3;
+// Exit status when another running copy uses the same data folder: this one touches nothing.
+inline constexpr int kExitDataFolderInUse = 4;
 
 // What the launcher keeps for the whole run. Declared before the engine in main, so the temporary
 // data folder of a headless run outlives the preference store that uses it.
@@ -20,13 +23,16 @@ struct RunContext {
     RunContext();
     ~RunContext();
     std::unique_ptr<engine::TemporaryFolder> temporaryData;
+    // Held from before the preference store opens until after the engine has closed it.
+    std::unique_ptr<engine::DataFolderLock> dataFolderLock;
 };
 
 // Installs the start-up services: the preference store in the chosen data folder, the clock,
 // the installer name, the URL opener and clipboard, the local attribution, ad network (as the
 // framework configuration describes it) and web view, and the assets folder. Before content is
-// registered and before any scene loads.
-void ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context);
+// registered and before any scene loads. First it takes the data folder's lock: when another
+// running copy holds it, it prints one line, installs nothing and returns false.
+bool ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context);
 
 // Loads and checks every required asset; prints each error on stderr and returns false when any
 // is broken. After content is registered, before the first scene loads.

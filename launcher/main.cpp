@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ApplicationSequence.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
     launcher::RunContext context;
     engine::Engine engine;
     engine.random().Seed(options.seed);
-    launcher::ProvideServices(engine, options, context);
+    if (!launcher::ProvideServices(engine, options, context)) return launcher::kExitDataFolderInUse;
     content::RegisterAll(engine);
     if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zephra: no scene named \"%s\"\n", scene.c_str());
         return 2;
     }
+    // The launch scene's splash loads the saved settings; any other first scene needs them too.
+    if (scene != content::kLaunchScene) Tollvane::ApplicationSequence::LoadSavedSettings();
     engine.scenes().LoadSceneNow(scene);
     if (options.autoplay) return RunAutoplay(engine, options);
     if (options.headless) return RunHeadless(engine, options);

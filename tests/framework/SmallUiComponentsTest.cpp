@@ -208,9 +208,19 @@ protected:
 
 TEST_F(ChangeTitleTest, EveryPlaceholderGetsTheTitleBeforeTheFirstFrame) {
     engine::Text& label = MakeTitled("[[Title]]: welcome to [[Title]]!");
-    EXPECT_EQ(label.text(), "[[Title]]: welcome to [[Title]]!");
+    EXPECT_EQ(label.text(), "Sky Test: welcome to Sky Test!");
     Step();
     EXPECT_EQ(label.text(), "Sky Test: welcome to Sky Test!");
+}
+
+TEST_F(ChangeTitleTest, ATitleActivatedDuringAFrameHasItsTitleBeforeThatFrameIsDrawn) {
+    engine::Text& label = MakeTitled("[[Title]]");
+    label.gameObject().SetActive(false);
+    Step();
+    label.SetText("[[Title]] again");
+    // As a delayed call or a button does it, after the frame's Update and before its render.
+    label.gameObject().SetActive(true);
+    EXPECT_EQ(label.text(), "Sky Test again");
 }
 
 TEST_F(ChangeTitleTest, ATextWithoutThePlaceholderStaysAsItIs) {

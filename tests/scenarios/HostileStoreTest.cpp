@@ -11,6 +11,7 @@
 #include "app/WorkZephra.h"
 #include "content/Content.h"
 #include "content/MenuContent.h"
+#include "engine/platform/Clock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
@@ -164,6 +165,9 @@ TEST_P(HostileStoreScreens, EveryScreenCopesAndTheGameReachesPlay) {
         EXPECT_EQ(reopened.GetInt("Country", -1), 42);
         EXPECT_THAT(reopened.GetInt("BirthdayMonth", -1), testing::AllOf(testing::Ge(1), testing::Le(12)));
         EXPECT_THAT(reopened.GetInt("BirthdayDay", -1), testing::AllOf(testing::Ge(1), testing::Le(31)));
+        const int lastYear = engine().Get<engine::Clock>().Now().dateTime.year - 1;
+        EXPECT_THAT(reopened.GetInt("BirthdayYear", -1),
+                    testing::AllOf(testing::Ge(1900), testing::Le(lastYear)));
         const int lastState =
             static_cast<int>(Tollvane::UserInitialSettingsDefine::instance().usStateNames().size()) - 1;
         EXPECT_THAT(reopened.GetInt("USState", -1), testing::AllOf(testing::Ge(1), testing::Le(lastState)));

@@ -115,13 +115,13 @@ TEST_F(DrumRollTest, MovingFrom31JanuaryToFebruaryClampsTheDayAndHidesDays29To31
     EXPECT_EQ(ContentY(day()), 50.0f * 27 - 50.0f);
 }
 
-TEST_F(DrumRollTest, February2024Has29Days) {
-    Birthday(2024, 2, 10);
+TEST_F(DrumRollTest, February2020Has29Days) {
+    Birthday(2020, 2, 10);
     ShowPage(DrawPage::SelectBirthDayPage);
     EXPECT_THAT(LateDaysShown(), testing::ElementsAre(true, false, false));
     EXPECT_EQ(day().max(), 28.0f);
     // Settling on 2023 (the last row) takes the 29th away again.
-    Birthday(2024, 2, 29);
+    Birthday(2020, 2, 29);
     ShowPage(DrawPage::SelectBirthDayPage);
     ScrollTo(year(), 123.0f);
     TapOn("SelectBirthDayPage/YearPicker");
@@ -273,6 +273,27 @@ TEST_F(DrumRollTest, OutOfRangeStoredValuesShowTheNearestRow) {
     ShowPage(DrawPage::SelectBirthDayPage);
     TapOn("SelectBirthDayPage/DateFormButton");
     EXPECT_EQ(Get<engine::Dropdown>("SelectBirthDayPage/DateForm/YearDropdown").value(), 0);
+}
+
+TEST_F(DrumRollTest, AStoredYearThePickerCannotShowBecomesTheYearItShows) {
+    struct Case {
+        int32_t stored;
+        int32_t shown;
+        int32_t dayOf29February;  // the day follows the month length of the year shown
+    };
+    const Case cases[] = {
+        {1990, 1990, 28},      {1800, 1900, 28}, {-4, 1900, 28},
+        {INT32_MIN, 1900, 28}, {2024, 2023, 28}, {INT32_MAX, 2023, 28},
+    };
+    for (const Case& c : cases) {
+        Birthday(c.stored, 2, 29);
+        ShowPage(DrawPage::SelectLanguagePage);
+        ShowPage(DrawPage::SelectBirthDayPage);
+        EXPECT_EQ(Label(*Rows(year())[static_cast<size_t>(year().num()) + 1]), std::to_string(c.shown))
+            << c.stored;
+        EXPECT_EQ(Save::s_birthdayYear, c.shown) << c.stored;
+        EXPECT_EQ(Save::s_birthdayDay, c.dayOf29February) << c.stored;
+    }
 }
 
 }  // namespace

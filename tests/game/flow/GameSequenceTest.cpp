@@ -9,6 +9,7 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Text.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/craft/MainGamePlayer.h"
 #include "game/flow/MainGameObjectManager.h"
@@ -66,6 +67,23 @@ TEST_F(GameSequenceTest, TheTitleShowsATenthOfASecondAfterTheFirstFrameWithTheTi
     Simulate(0.07f);
     EXPECT_TRUE(Shown("TitleButton"));
     EXPECT_EQ(Live(), Camera(GameCamera::Title));
+}
+
+TEST_F(GameSequenceTest, NoFrameEndsWithTheTitlesPlaceholderShowing) {
+    for (int load = 0; load < 2; ++load) {
+        LoadGame();
+        bool titleSeen = false;
+        for (int frame = 0; frame < 30; ++frame) {
+            // What the frame's render would draw: the state at the end of the frame.
+            if (engine::GameObject* title = FindActive("Title")) {
+                titleSeen = true;
+                EXPECT_EQ(title->GetComponent<engine::Text>()->text().find("[[Title]]"), std::string::npos)
+                    << "load " << load << " frame " << frame;
+            }
+            Step();
+        }
+        EXPECT_TRUE(titleSeen);
+    }
 }
 
 TEST_F(GameSequenceTest, BeforeAgreementEveryTapOnTheTitleOpensTheWizardAndNothingElse) {
