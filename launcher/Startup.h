@@ -7,6 +7,7 @@
 namespace engine {
 class Engine;
 class TemporaryFolder;
+class WavWriter;
 }  // namespace engine
 
 namespace launcher {
@@ -20,6 +21,7 @@ struct RunContext {
     RunContext();
     ~RunContext();
     std::unique_ptr<engine::TemporaryFolder> temporaryData;
+    std::unique_ptr<engine::WavWriter> audioOut;  // outlives the engine's audio that writes it
 };
 
 // Installs the start-up services: the preference store in the chosen data folder, the clock,
@@ -27,6 +29,11 @@ struct RunContext {
 // framework configuration describes it) and web view, and the assets folder. Before content is
 // registered and before any scene loads.
 void ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context);
+
+// Opens the sound: the WAV file of --audio-out through a loopback device, else the default device
+// in a window; a headless run opens none. A missing or broken device leaves a silent game. Returns
+// false (with a message on stderr) only when the WAV file cannot be created. After ProvideServices.
+bool ProvideSound(engine::Engine& engine, const LauncherOptions& options, RunContext& context);
 
 // Loads and checks every required asset; prints each error on stderr and returns false when any
 // is broken. After content is registered, before the first scene loads.

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     engine.random().Seed(options.seed);
     launcher::ProvideServices(engine, options, context);
+    if (!launcher::ProvideSound(engine, options, context)) return 2;
     content::RegisterAll(engine);
     if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;

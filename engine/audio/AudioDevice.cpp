@@ -1,0 +1,112 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+namespace engine {
+namespace {
+
+ALCdevice* DeviceOf(void* handle) {
+    return static_cast<ALCdevice*>(handle);
+}
+
+template <typename F>
+F LoopbackFunction(const char* name) {
+    return reinterpret_cast<F>(alcGetProcAddress(nullptr, name));
+}
+
+}  // namespace
+
+AudioDevice::~AudioDevice() {
+    Close();
+}
+
+bool AudioDevice::CreateContext(const int* attributes) {
+    ALCcontext* context = alcCreateContext(DeviceOf(m_device), attributes);
+    if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
+        if (context) alcDestroyContext(context);
+        m_error = "the audio context could not be created";
+        alcCloseDevice(DeviceOf(m_device));
+        m_device = nullptr;
+        return false;
+    }
+    m_context = context;
+    return true;
+}
+
+bool AudioDevice::OpenDefault() {
+    Close();
+    m_device = alcOpenDevice(nullptr);
+    if (!m_device) {
+        m_error = "no audio output device could be opened";
+        return false;
+    }
+    // The limiter keeps a loud moment from clipping on the way out.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    return CreateContext(attributes);
+}
+
+bool AudioDevice::OpenLoopback(int sampleRate) {
+    Close();
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
+        m_error = "the audio library has no loopback device";
+        return false;
+    }
+    auto open = LoopbackFunction<LPALCLOOPBACKOPENDEVICESOFT>("alcLoopbackOpenDeviceSOFT");
+    auto supported = LoopbackFunction<LPALCISRENDERFORMATSUPPORTEDSOFT>("alcIsRenderFormatSupportedSOFT");
+    if (!open || !supported) {
+        m_error = "the audio library's loopback functions are missing";
+        return false;
+    }
+    m_device = open(nullptr);
+    if (!m_device) {
+        m_error = "the loopback device could not be opened";
+        return false;
+    }
+    if (supported(DeviceOf(m_device), sampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT) != ALC_TRUE) {
+        m_error = "the loopback device cannot render 16-bit stereo";
+        alcCloseDevice(DeviceOf(m_device));
+        m_device = nullptr;
+        return false;
+    }
+    // Plain stereo panning (no head-related filtering), so a render is the same on every machine.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_TRUE,
+                                 0};
+    m_loopback = true;
+    if (!CreateContext(attributes)) {
+        m_loopback = false;
+        return false;
+    }
+    return true;
+}
+
+void AudioDevice::Close() {
+    if (m_context) {
+        if (alcGetCurrentContext() == static_cast<ALCcontext*>(m_context)) alcMakeContextCurrent(nullptr);
+        alcDestroyContext(static_cast<ALCcontext*>(m_context));
+        m_context = nullptr;
+    }
+    if (m_device) {
+        alcCloseDevice(DeviceOf(m_device));
+        m_device = nullptr;
+    }
+    m_loopback = false;
+}
+
+void AudioDevice::Render(int16_t* out, int frames) {
+    if (!m_loopback || !m_context || frames <= 0) return;
+    static const auto render = LoopbackFunction<LPALCRENDERSAMPLESSOFT>("alcRenderSamplesSOFT");
+    if (render) render(DeviceOf(m_device), out, frames);
+}
+
+}  // namespace engine
