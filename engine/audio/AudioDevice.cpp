@@ -4,11 +4,19 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <cstdlib>
+
 namespace engine {
 namespace {
 
 ALCdevice* DeviceOf(void* handle) {
     return static_cast<ALCdevice*>(handle);
+}
+
+// The library's own error lines would repeat our one line about a missing device; a player who
+// wants them sets the variable.
+void QuietLibraryLog() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
 }
 
 template <typename F>
@@ -37,6 +45,7 @@ bool AudioDevice::CreateContext(const int* attributes) {
 
 bool AudioDevice::OpenDefault() {
     Close();
+    QuietLibraryLog();
     m_device = alcOpenDevice(nullptr);
     if (!m_device) {
         m_error = "no audio output device could be opened";
@@ -49,6 +58,7 @@ bool AudioDevice::OpenDefault() {
 
 bool AudioDevice::OpenLoopback(int sampleRate) {
     Close();
+    QuietLibraryLog();
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         m_error = "the audio library has no loopback device";
         return false;
