@@ -68,6 +68,10 @@ bool AudioSystem::OpenLoopback(AudioSink& sink) {
 }
 
 void AudioSystem::Close() {
+    if (m_sink) {
+        Log::Info("sound: {:.2f} s rendered ({} frames at {} Hz)",
+                  static_cast<double>(m_renderedFrames) / kSampleRate, m_renderedFrames, kSampleRate);
+    }
     if (isOpen()) {
         DestroyVoices();
         if (!m_buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(m_buffers.size()), m_buffers.data());
@@ -285,6 +289,8 @@ void AudioSystem::RenderFrameSamples() {
     while (m_renderedFrames < due) {
         const int frames = static_cast<int>(std::min<int64_t>(kRenderChunk, due - m_renderedFrames));
         m_device->Render(m_renderBuffer.data(), frames);
+        // Muted is digital silence, without the output's dither.
+        if (m_muted) std::fill(m_renderBuffer.begin(), m_renderBuffer.end(), int16_t{0});
         m_sink->Write(m_renderBuffer.data(), frames);
         m_renderedFrames += frames;
     }

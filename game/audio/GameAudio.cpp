@@ -43,6 +43,7 @@ bool RotorRuns(MainGamePlayer::State state) {
 GameAudio::GameAudio(engine::Engine& engine)
     : m_engine(engine), m_audio(engine.Get<engine::AudioSystem>()), m_bank(GameSoundBank::Build(m_audio)) {
     m_audio.SetBusGain(AudioBus::Music, kMusicBusGain);
+    m_audio.SetMasterGain(kMasterGain);
     m_audio.SetMuted(!Tollvane::CommonSettingsSaveData::s_isSound);
     engine.Get<GameSoundEvents>().SetListener([this](const GameSoundEvent& event) { OnGameSound(event); });
     engine.Get<engine::UIFeedback>().SetListener([this](engine::UIFeedbackKind kind) { OnUIFeedback(kind); });
@@ -133,7 +134,12 @@ void GameAudio::PlayCatch(int hanging) {
     engine::VoiceHandle& voice = m_catchVoices[static_cast<size_t>(m_nextCatchVoice)];
     m_nextCatchVoice = (m_nextCatchVoice + 1) % kCatchVoices;
     m_audio.Stop(voice);
-    voice = PlayEffect(m_bank.catchPop, kCatchGain, ScaleStep(hanging - 1));
+    // Pops still ringing share the headroom with the new one.
+    const auto ringing =
+        std::count_if(m_catchVoices.begin(), m_catchVoices.end(),
+                      [this](engine::VoiceHandle other) { return m_audio.IsPlaying(other); });
+    const float gain = kCatchGain / (1.0f + 0.6f * static_cast<float>(ringing));
+    voice = PlayEffect(m_bank.catchPop, gain, ScaleStep(hanging - 1));
 }
 
 void GameAudio::PlayStoreNote() {

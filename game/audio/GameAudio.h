@@ -24,7 +24,7 @@ class GameAudio : public engine::FrameHooks {
 public:
     // The mix, as voice gains (1 = the clip's own peak of 0.9) and bus gains.
     static constexpr float kRotorGain = 0.14f;
-    static constexpr float kCatchGain = 0.32f;
+    static constexpr float kCatchGain = 0.36f;
     static constexpr float kGateGain = 0.34f;
     static constexpr float kLevelUpGain = 0.4f;
     static constexpr float kCutGain = 0.4f;
@@ -38,7 +38,8 @@ public:
     static constexpr float kTapGain = 0.3f;
     static constexpr float kToggleGain = 0.3f;
     static constexpr float kTickGain = 0.15f;
-    static constexpr float kMusicBusGain = 0.3f;
+    static constexpr float kMusicBusGain = 0.2f;
+    static constexpr float kMasterGain = 1.9f;
     static constexpr float kMusicPausedFactor = 0.4f;  // the music under an open menu
     static constexpr float kCrossfadeSeconds = 1.5f;
     static constexpr int kCatchVoices = 4;  // a burst of catches reuses these, so it never clips
