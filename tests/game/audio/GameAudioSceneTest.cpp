@@ -1,0 +1,63 @@
+// The game's sound over whole scenes: the launch from the saved switch, the music across reloads.
+#include <gtest/gtest.h>
+
+#include "app/CommonSettingsSaveData.h"
+#include "content/Content.h"
+#include "engine/audio/AudioSystem.h"
+#include "game/audio/GameAudio.h"
+#include "tests/game/flow/GameSceneFixture.h"
+#include "tests/kit/AudioCapture.h"
+
+namespace flowtest {
+namespace {
+
+using testkit::AudioCapture;
+using Saved = Tollvane::CommonSettingsSaveData;
+
+class GameAudioSceneTest : public GameSceneFixture {
+protected:
+    GameAudioSceneTest() {
+        EXPECT_TRUE(engine().Get<engine::AudioSystem>().OpenLoopback(capture));
+        engine().Provide(std::make_unique<Zephra::GameAudio>(engine()));
+    }
+    ~GameAudioSceneTest() override { Saved::s_isSound = true; }
+
+    void LaunchToTitle() {
+        engine().scenes().LoadSceneNow(content::kLaunchScene);
+        ASSERT_TRUE(RunUntil([this] { return scene().name() == content::kMainGameScene; }, 5.0f));
+        ASSERT_TRUE(RunUntil([this] { return Shown("TitleButton"); }, 2.0f));
+    }
+    // The quietest 50 ms of the mix over [from, to).
+    double QuietestDb(size_t from, size_t to) const {
+        const size_t window = AudioCapture::FramesOf(0.05f);
+        double quietest = 0.0;
+        for (size_t at = from; at + window <= to; at += window)
+            quietest = std::min(quietest, capture.RmsDb(at, at + window));
+        return quietest;
+    }
+
+    AudioCapture capture;  // outlives the engine's audio
+};
+
+TEST_F(GameAudioSceneTest, ASwitchStoredOffKeepsTheWholeLaunchSilent) {
+    store().SetInt("IsSound", 0);
+    store().Save();
+    LaunchToTitle();
+    Simulate(3.0f);
+    EXPECT_FALSE(Saved::s_isSound);
+    EXPECT_LT(capture.RmsDb(0, capture.frames()), -80.0);
+}
+
+TEST_F(GameAudioSceneTest, TheTitleMusicPlaysOnWithoutAGapAcrossASceneReload) {
+    LaunchToTitle();
+    Simulate(2.0f);
+    const size_t before = capture.frames();
+    const int loadsBefore = loads();
+    engine().scenes().LoadScene(content::kMainGameScene);
+    ASSERT_TRUE(RunUntil([&] { return loads() > loadsBefore && Shown("TitleButton"); }, 3.0f));
+    Simulate(1.0f);
+    EXPECT_GT(QuietestDb(before, capture.frames()), -50.0);
+}
+
+}  // namespace
+}  // namespace flowtest
