@@ -49,6 +49,8 @@ TEST_F(GameAudioSceneTest, ASwitchStoredOffKeepsTheWholeLaunchSilent) {
 }
 
 TEST_F(GameAudioSceneTest, TheTitleMusicPlaysOnWithoutAGapAcrossASceneReload) {
+    // The music alone: the craft's rotor on the title would hide a gap.
+    engine().Get<engine::AudioSystem>().SetBusGain(engine::AudioBus::Effects, 0.0f);
     LaunchToTitle();
     Simulate(2.0f);
     const size_t before = capture.frames();
