@@ -130,20 +130,17 @@ void GameAudio::OnUIFeedback(engine::UIFeedbackKind kind) {
 }
 
 void GameAudio::PlayCatch(int hanging) {
-    // A burst of catches takes over the oldest of a few voices rather than stacking up.
-    engine::VoiceHandle& voice = m_catchVoices[static_cast<size_t>(m_nextCatchVoice)];
-    m_nextCatchVoice = (m_nextCatchVoice + 1) % kCatchVoices;
-    m_audio.Stop(voice);
-    // Pops still ringing share the headroom with the new one.
-    const auto ringing =
-        std::count_if(m_catchVoices.begin(), m_catchVoices.end(),
-                      [this](engine::VoiceHandle other) { return m_audio.IsPlaying(other); });
-    const float gain = kCatchGain / (1.0f + 0.6f * static_cast<float>(ringing));
-    voice = PlayEffect(m_bank.catchPop, gain, ScaleStep(hanging - 1));
+    engine::VoiceSettings settings;
+    settings.gain = kCatchGain;
+    settings.pitch = ScaleStep(hanging - 1);
+    m_catches.Play(m_audio, m_bank.catchPop, settings);
 }
 
 void GameAudio::PlayStoreNote() {
-    PlayEffect(m_bank.gateNote, kGateGain, ScaleStep(m_storeNote));
+    engine::VoiceSettings settings;
+    settings.gain = kGateGain;
+    settings.pitch = ScaleStep(m_storeNote);
+    m_storeNotes.Play(m_audio, m_bank.gateNote, settings);
     ++m_storeNote;
 }
 

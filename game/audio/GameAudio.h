@@ -9,6 +9,7 @@
 #include "engine/ui/UIFeedback.h"
 #include "game/audio/GameSoundBank.h"
 #include "game/audio/GameSoundEvents.h"
+#include "game/audio/VoiceRing.h"
 
 namespace Zephra {
 
@@ -33,7 +34,7 @@ public:
     static constexpr float kWhineGain = 0.3f;
     static constexpr float kCrashGain = 0.6f;
     static constexpr float kEnemyGain = 0.3f;
-    static constexpr float kFanfareGain = 0.75f;  // the loudest of all
+    static constexpr float kFanfareGain = 0.65f;  // the loudest of all
     static constexpr float kStingGain = 0.55f;
     static constexpr float kTapGain = 0.3f;
     static constexpr float kToggleGain = 0.3f;
@@ -42,7 +43,6 @@ public:
     static constexpr float kMasterGain = 1.9f;
     static constexpr float kMusicPausedFactor = 0.4f;  // the music under an open menu
     static constexpr float kCrossfadeSeconds = 1.5f;
-    static constexpr int kCatchVoices = 4;  // a burst of catches reuses these, so it never clips
 
     explicit GameAudio(engine::Engine& engine);
     ~GameAudio() override;
@@ -85,8 +85,8 @@ private:
     engine::AudioSystem& m_audio;
     GameSoundBank m_bank;
 
-    std::array<engine::VoiceHandle, kCatchVoices> m_catchVoices{};
-    int m_nextCatchVoice = 0;
+    VoiceRing m_catches;
+    VoiceRing m_storeNotes;
     int m_storeNote = 0;
     engine::VoiceHandle m_whine;
 

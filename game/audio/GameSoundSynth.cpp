@@ -93,8 +93,8 @@ SoundClip GameSoundSynth::CatchPop() {
     SynthVoice{Wave::Sine, 620.0f, 1250.0f, 0.05f, Envelope{0.001f, 0.07f, 0.0f, 0.05f}, 1.0f}.AddTo(clip,
                                                                                                      0.0f);
     SynthVoice{Wave::Triangle, 1250.0f, 1900.0f, 0.04f, Pluck(0.05f), 0.35f}.AddTo(clip, 0.0f);
-    NoiseBurst{BiquadFilter::Type::HighPass, 3000.0f, 3000.0f, 0.004f, Pluck(0.004f), 0.25f, 3}.AddTo(clip,
-                                                                                                      0.0f);
+    NoiseBurst{BiquadFilter::Type::BandPass, 3500.0f, 3500.0f, 0.004f, Pluck(0.004f), 0.2f, 3}.AddTo(clip,
+                                                                                                     0.0f);
     return Finished(std::move(clip));
 }
 
