@@ -4,6 +4,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
@@ -18,6 +22,31 @@ ALCdevice* DeviceOf(void* handle) {
 void QuietLibraryLog() {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
 }
+
+// Holds back stderr while the library probes the system's sound backends: a machine without a
+// sound card makes the sound system's own libraries print a screenful there, and our one log line
+// already says what happened.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (m_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
 
 template <typename F>
 F LoopbackFunction(const char* name) {
@@ -46,7 +75,10 @@ bool AudioDevice::CreateContext(const int* attributes) {
 bool AudioDevice::OpenDefault() {
     Close();
     QuietLibraryLog();
-    m_device = alcOpenDevice(nullptr);
+    {
+        const QuietStderr quiet;
+        m_device = alcOpenDevice(nullptr);
+    }
     if (!m_device) {
         m_error = "no audio output device could be opened";
         return false;
