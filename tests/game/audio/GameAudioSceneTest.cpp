@@ -61,5 +61,37 @@ TEST_F(GameAudioSceneTest, TheTitleMusicPlaysOnWithoutAGapAcrossASceneReload) {
     EXPECT_GT(QuietestDb(before, capture.frames()), -50.0);
 }
 
+TEST_F(GameAudioSceneTest, TheMenusSoundSwitchSilencesTheGameTheMomentItIsTurnedOff) {
+    store().SetInt("AgreementTermsNo", 1);
+    store().SetInt("AdvertisingStatus", static_cast<int32_t>(Status::OptOut));
+    store().Save();
+    LaunchToTitle();
+    StartPlay();
+    ASSERT_EQ(update().state(), UpdateState::Play);
+    Simulate(1.0f);
+    const double playing = capture.RmsDb(capture.frames() - AudioCapture::FramesOf(0.5f), capture.frames());
+    Tap("SystemButton");
+    ASSERT_EQ(engine().time().timeScale, 0.0f);
+    Simulate(0.5f);
+    const double menuOpen = capture.RmsDb(capture.frames() - AudioCapture::FramesOf(0.3f), capture.frames());
+    EXPECT_LT(menuOpen, playing - 3.0) << "the rotor pauses and the music is lowered";
+    EXPECT_GT(menuOpen, -60.0) << "the music plays on";
+
+    const size_t off = capture.frames();
+    Tap("SoundToggle");  // the frame of the release flips it
+    EXPECT_FALSE(Saved::s_isSound);
+    EXPECT_EQ(store().GetInt("IsSound", 1), 0);
+    Simulate(1.0f);
+    EXPECT_LT(capture.RmsDb(off + AudioCapture::FramesOf(2.0f * kFrame), capture.frames()), -80.0);
+
+    Tap("SoundToggle");
+    const size_t on = capture.frames();
+    Simulate(0.3f);
+    EXPECT_GT(capture.RmsDb(on, capture.frames()), -60.0);
+    Tap("CloseButton");
+    Simulate(0.5f);
+    EXPECT_GT(capture.RmsDb(capture.frames() - AudioCapture::FramesOf(0.3f), capture.frames()), menuOpen);
+}
+
 }  // namespace
 }  // namespace flowtest
