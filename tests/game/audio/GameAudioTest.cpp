@@ -4,7 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "app/CommonSettingsSaveData.h"
+// The counting replacement of operator new does not mix with AddressSanitizer's own (memory from
+// one of them freed by the other); the sanitizer build leaves the count to the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEPHRA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPHRA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ZEPHRA_ADDRESS_SANITIZER
 #include "bench/AllocationCounter.h"
+#endif
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/UIFeedback.h"
 #include "game/audio/GameSoundEvents.h"
@@ -148,6 +159,9 @@ TEST_F(GameAudioTest, TheMusicCrossFadesFromTitleToPlayAndBack) {
 }
 
 TEST_F(GameAudioTest, SteadyFramesAndFramesWithSoundsAllocateNothing) {
+#ifdef ZEPHRA_ADDRESS_SANITIZER
+    GTEST_SKIP() << "allocations are counted in the build without AddressSanitizer";
+#else
     MainGamePlayer& player = CraftInPlay(Vec3(0.0f, 3.0f, 0.0f));
     StartMusic();
     Simulate(2.0f);
@@ -171,6 +185,7 @@ TEST_F(GameAudioTest, SteadyFramesAndFramesWithSoundsAllocateNothing) {
     EXPECT_EQ(bench::AllocationCount() - before, 0u);
     EXPECT_EQ(Now() - rendered, AudioCapture::FramesOf(120 * kFrame));
     EXPECT_TRUE(sound->rotorPlaying()) << player.transform().position().z;
+#endif
 }
 
 }  // namespace
