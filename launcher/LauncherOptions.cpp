@@ -32,6 +32,10 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 1000))
         ->needs(autoplay);
     AddWindowOptions(app, options.window);
+    app.add_option("--audio-out", options.audioOut,
+                   "Render the whole mix into this WAV file (48 kHz, 16-bit stereo) in step with game time, "
+                   "instead of playing it on a device")
+        ->type_name("FILE.wav");
     app.add_option("--screenshot-at", options.screenshotAt,
                    "With --screenshot: take it at this moment instead of after the last frame: seconds of "
                    "game time, title, chain:<n> (n people hanging) or clear (the clear result), each "

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clipboard.h"
@@ -18,6 +20,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/resources/Resources.h"
 #include "framework/TollvaneDefine.h"
+#include "game/audio/GameAudio.h"
 #include "sdk/ads/LocalAdNetwork.h"
 #include "sdk/attribution/LocalAttribution.h"
 #include "sdk/webview/DesktopWebView.h"
@@ -89,6 +92,23 @@ bool ProvideServices(engine::Engine& engine, const LauncherOptions& options, Run
     engine.Provide(std::make_unique<engine::UrlOpener>());
     engine.Provide(std::make_unique<engine::Clipboard>());
     ProvideSdkServices(engine, dataFolder);
+    return true;
+}
+
+bool ProvideSound(engine::Engine& engine, const LauncherOptions& options, RunContext& context) {
+    engine::AudioSystem& audio = engine.Get<engine::AudioSystem>();
+    if (!options.audioOut.empty()) {
+        context.audioOut =
+            std::make_unique<engine::WavWriter>(options.audioOut, engine::AudioSystem::kSampleRate);
+        if (!context.audioOut->isOpen()) {
+            std::fprintf(stderr, "zephra: cannot write the sound to %s\n", options.audioOut.c_str());
+            return false;
+        }
+        audio.OpenLoopback(*context.audioOut);
+    } else if (!options.headless) {
+        audio.OpenDevice();
+    }
+    if (audio.isOpen()) engine.Provide(std::make_unique<Zephra::GameAudio>(engine));
     return true;
 }
 

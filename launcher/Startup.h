@@ -8,6 +8,7 @@ namespace engine {
 class DataFolderLock;
 class Engine;
 class TemporaryFolder;
+class WavWriter;
 }  // namespace engine
 
 namespace launcher {
@@ -25,6 +26,7 @@ struct RunContext {
     std::unique_ptr<engine::TemporaryFolder> temporaryData;
     // Held from before the preference store opens until after the engine has closed it.
     std::unique_ptr<engine::DataFolderLock> dataFolderLock;
+    std::unique_ptr<engine::WavWriter> audioOut;  // outlives the engine's audio that writes it
 };
 
 // Installs the start-up services: the preference store in the chosen data folder, the clock,
@@ -33,6 +35,11 @@ struct RunContext {
 // registered and before any scene loads. First it takes the data folder's lock: when another
 // running copy holds it, it prints one line, installs nothing and returns false.
 bool ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context);
+
+// Opens the sound: the WAV file of --audio-out through a loopback device, else the default device
+// in a window; a headless run opens none. A missing or broken device leaves a silent game. Returns
+// false (with a message on stderr) only when the WAV file cannot be created. After ProvideServices.
+bool ProvideSound(engine::Engine& engine, const LauncherOptions& options, RunContext& context);
 
 // Loads and checks every required asset; prints each error on stderr and returns false when any
 // is broken. After content is registered, before the first scene loads.

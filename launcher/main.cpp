@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr float kAutoplayScreenSeconds = 60.0f;  // title, wizard and result of one stage, generously
+constexpr int kSoundTailFrames = 150;            // 2.5 s
 
 int RunHeadless(engine::Engine& engine, const launcher::LauncherOptions& options) {
     const int frames = options.frames >= 0 ? options.frames : 600;
@@ -83,6 +84,8 @@ int RunAutoplay(engine::Engine& engine, const launcher::LauncherOptions& options
                         : static_cast<int>(static_cast<float>(stages) * secondsPerStage / kHeadlessFrame);
     if (options.headless) {
         for (int frame = 0; frame < cap && !bot.done(); ++frame) engine.Frame(kHeadlessFrame);
+        // A recording keeps the last result's sound (the clear's fanfare) until it has rung out.
+        if (!options.audioOut.empty()) engine.RunFrames(kSoundTailFrames, kHeadlessFrame);
     } else {
         engine::WindowLoopOptions window = WindowLoopOptionsOf(engine, options);
         window.stopAfterFrame = [&bot] { return bot.done(); };
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     engine.random().Seed(options.seed);
     if (!launcher::ProvideServices(engine, options, context)) return launcher::kExitDataFolderInUse;
+    if (!launcher::ProvideSound(engine, options, context)) return 2;
     content::RegisterAll(engine);
     if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;

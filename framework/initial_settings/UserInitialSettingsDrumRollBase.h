@@ -85,6 +85,8 @@ protected:
 
 private:
     void CacheScrollRect();
+    // A soft tick each time another row reaches the centre of the view.
+    void TickOnRowChange();
 
     engine::Template m_stateText;
     engine::Template m_headerPrefab;
@@ -93,6 +95,8 @@ private:
     engine::Ref<engine::ScrollRect> m_cacheScrollRect;
     float m_max = 0.0f;
     bool m_isDrag = false;
+    int m_centreRow = kNoRow;
+    static constexpr int kNoRow = -1000000;
 };
 
 }  // namespace Tollvane

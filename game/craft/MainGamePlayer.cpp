@@ -6,6 +6,7 @@
 #include "app/WorkMainGame.h"
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenManager.h"
+#include "game/audio/GameSoundEvents.h"
 #include "game/craft/MainGamePlayerBodyManager.h"
 #include "game/flow/MainGameUpdateManager.h"
 #include "game/rescue/MainGameRescueManager_Rig.h"
@@ -138,6 +139,7 @@ void MainGamePlayer::Crash() {
         m_failedZ = m_cacheRigidbody->position().z;
     }
     Show(m_shootDownSmoke);
+    GameSoundEvents::Raise(engine(), GameSound::CraftCrash);
     Report(MainGameUpdateManager::s_failedGame());
 }
 
@@ -176,6 +178,7 @@ void MainGamePlayer::ShootDown() {
         m_cacheRigidbody->SetUseGravity(true);
         m_cacheRigidbody->SetConstraints(engine::RigidbodyConstraints::None);
     }
+    GameSoundEvents::Raise(engine(), GameSound::CraftHit);
     if (m_rescueManager_Rig) m_rescueManager_Rig->DeadAll();
     if (m_cacheRigidbody) {
         m_cacheRigidbody->AddForce(kShootDownForce, engine::ForceMode::Impulse);

@@ -7,6 +7,7 @@
 #include "app/WorkZephra.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "framework/TollvaneDefine.h"
+#include "game/audio/GameSoundEvents.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/flow/MainGameObjectManager.h"
 #include "game/ui/MainGameUIManager.h"
@@ -53,6 +54,7 @@ void MainGameUpdateManager::Init(MainGameObjectManager* objectManager, MainGameU
 void MainGameUpdateManager::PlayStart() {
     if (m_playStarted) return;
     m_playStarted = true;
+    GameSoundEvents::Raise(engine(), GameSound::PlayStart);
     StartRoutine(yWaitGameStartEffect());
 }
 
@@ -71,6 +73,7 @@ void MainGameUpdateManager::callbackDragKey(float speed) {
 
 void MainGameUpdateManager::clearGame() {
     m_state = State::Finish;
+    GameSoundEvents::Raise(engine(), GameSound::Clear);
     if (m_uiManager) m_uiManager->DrawClearLogo();
     if (m_cameraManager) m_cameraManager->StopFollowSyntheticCamera();
     if (!Tollvane::CommonSettingsSaveData::s_isTutorialComp)
@@ -92,6 +95,7 @@ engine::Routine MainGameUpdateManager::yWaitClearGame() {
 
 void MainGameUpdateManager::failedGame() {
     m_state = State::Finish;
+    GameSoundEvents::Raise(engine(), GameSound::Failed);
     if (m_objectManager) m_objectManager->Failed();
     if (m_uiManager) m_uiManager->DrawFailed();
     StartRoutine(yWaitFailedGame());

@@ -6,6 +6,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIFeedback.h"
 #include "framework/initial_settings/UserInitialSettingsDate.h"
 #include "framework/initial_settings/UserInitialSettingsStateDrumRoll.h"
 #include "framework/initial_settings/UserInitialSettingsStateDrumRollDay.h"
@@ -294,6 +295,21 @@ TEST_F(DrumRollTest, AStoredYearThePickerCannotShowBecomesTheYearItShows) {
         EXPECT_EQ(Save::s_birthdayYear, c.shown) << c.stored;
         EXPECT_EQ(Save::s_birthdayDay, c.dayOf29February) << c.stored;
     }
+}
+
+TEST_F(DrumRollTest, EachRowPassingTheCentreTicksOnceAndShowingThePageDoesNot) {
+    int ticks = 0;
+    engine().Get<engine::UIFeedback>().SetListener([&ticks](engine::UIFeedbackKind kind) {
+        if (kind == engine::UIFeedbackKind::Tick) ++ticks;
+    });
+    ShowPage(DrawPage::SelectBirthDayPage);
+    Step(5);
+    EXPECT_EQ(ticks, 0);
+    const int before = year().num();
+    DragOn("SelectBirthDayPage/YearPicker", {0.0f, -120.0f}, 4);
+    Simulate(3.0f);
+    ASSERT_NE(year().num(), before);
+    EXPECT_EQ(ticks, std::abs(year().num() - before));
 }
 
 }  // namespace
