@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenManager.h"
+#include "game/craft/MainGamePlayer.h"
 #include "game/stage/MainGameStageGimmick_Gate.h"
 #include "game/stage/MainGameStageGimmick_Goal.h"
 #include "game/stage/MainGameStageGimmick_Obstacle.h"
@@ -115,15 +116,17 @@ TEST_F(GimmickTest, GateWorksOnce) {
     EXPECT_THAT(probe.touched, testing::ElementsAre("GimmickGate")) << "a passed gate no longer reacts";
 }
 
-// A craft lifted by a long chain (half a unit per person) flies far above the posts: with thirty
-// people hanging it is at 16.5 and must still pass the gate and reach the goal.
-TEST_F(GimmickTest, GateAndGoalReachAboveACraftLiftedByALongChain) {
+// A craft lifted by a long chain (half a unit per person) flies far above the posts: with every
+// person a layout may hold hanging it must still pass the gate and reach the goal.
+TEST_F(GimmickTest, GateAndGoalReachAboveACraftLiftedByTheLongestChain) {
     Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f));
     Place<MainGameStageGimmick_Goal>(content::kGoalTemplate, Vec3(0.0f, 0.0f, 10.0f));
-    ProbeLog& probe = SpawnProbe(Vec3(4.0f, 1.5f + 0.5f * 30.0f, -3.0f));
+    const float highest = Zephra::MainGamePlayer::kBaseHeight +
+                          Zephra::MainGamePlayer::kHeightPerPerson * content::StageLimits::kMaxPeople;
+    ProbeLog& probe = SpawnProbe(Vec3(4.0f, highest + 1.0f, -3.0f));
     FlyThrough(probe, -3.0f, 13.0f);
     EXPECT_THAT(probe.touched, testing::ElementsAre("GimmickGate", "GimmickGoal"));
-    ProbeLog& above = SpawnProbe(Vec3(0.0f, 42.0f, -3.0f));
+    ProbeLog& above = SpawnProbe(Vec3(0.0f, highest + 20.0f, -3.0f));
     FlyThrough(above, -3.0f, 13.0f);
     EXPECT_THAT(above.touched, testing::IsEmpty()) << "the sky above stays free";
 }
