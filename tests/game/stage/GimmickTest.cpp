@@ -92,14 +92,18 @@ TEST_F(GimmickTest, ShadowsStayOffAt30Point5AheadAndSwitchOnForGoodAt29Point9) {
     EXPECT_EQ(ShadowsOf(gate.gameObject()), allOn) << "never off again";
 }
 
-TEST_F(GimmickTest, ShadowsWaitForTheCraft) {
+TEST_F(GimmickTest, ShadowsWaitForTheCraftAndComeOnLevelWithItOrBehindIt) {
     WorkMainGame::s_playerTransform.reset();
-    auto& gate = Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f, 0.0f, 5.0f));
+    MoveCraftTo(10.0f);
+    auto& behind = Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f, 0.0f, 5.0f));
+    auto& level = Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f, 0.0f, 10.0f));
     Step(3);
-    EXPECT_FALSE(gate.isShadow());
+    EXPECT_FALSE(behind.isShadow());
+    EXPECT_FALSE(level.isShadow());
     WorkMainGame::s_playerTransform = &craft();
     Step();
-    EXPECT_TRUE(gate.isShadow()) << "level with or behind the craft qualifies too";
+    EXPECT_TRUE(behind.isShadow()) << "behind the craft qualifies";
+    EXPECT_TRUE(level.isShadow()) << "level with it too";
 }
 
 TEST_F(GimmickTest, GateWorksOnce) {
