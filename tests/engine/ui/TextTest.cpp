@@ -93,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"Surrogate", "\xed\xa0\x80", {kBad, kBad, kBad}},
                     Utf8Case{"PastTheLastCodePoint", "\xf4\x90\x80\x80", {kBad, kBad, kBad, kBad}},
                     Utf8Case{"CutSequence", "\xe2\x82", {kBad, kBad}},
-                    Utf8Case{"StrayContinuation", "\x80" "a", {kBad, U'a'}},
+                    Utf8Case{"StrayContinuation",
+                             "\x80"
+                             "a",
+                             {kBad, U'a'}},
                     Utf8Case{"NoLeadByte", "\xff", {kBad}}),
     [](const auto& info) { return std::string(info.param.name); });
 
