@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ApplicationSequence.h"
+#include "app/WorkZephra.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -48,22 +49,27 @@ int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options
     return engine::RunWindowLoop(engine, WindowLoopOptionsOf(engine, options));
 }
 
-// Counts the bot's plays and reseeds the game's random numbers at the start of every pass over the
-// stages, so that pass k plays with seed + k.
+// Counts the bot's plays and, at the start of every pass over the stages, reseeds the game's random
+// numbers (pass k plays with seed + k) and goes back to the stage the first pass started at, so
+// every pass plays the same stages (the clears of a pass moved the saved stage on).
 struct SeedPasses {
     engine::Engine& engine;
     uint64_t firstSeed;
     int stagesPerPass;
     int played = 0;
     int cleared = 0;
+    int32_t firstStage = 0;
 
     void OnStage(const autoplay::StageResult& result) {
         std::printf("%s\n", result.Line().c_str());
         std::fflush(stdout);
+        if (played == 0) firstStage = std::max(0, result.stage - 1);
         ++played;
         cleared += result.cleared ? 1 : 0;
-        if (played % stagesPerPass == 0)
+        if (played % stagesPerPass == 0) {
             engine.random().Seed(firstSeed + static_cast<uint64_t>(played / stagesPerPass));
+            Zephra::WorkZephra::stageNo(firstStage);
+        }
     }
 };
 

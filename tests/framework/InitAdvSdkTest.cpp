@@ -164,6 +164,28 @@ TEST_F(InitAdvSdkTest, DisallowedStartsNothingButCountsAsStarted) {
     EXPECT_THAT(calls, ElementsAre("attribution RequestTrackingAuthorization"));
 }
 
+// A status no version wrote (3), whether read from the store or already in memory, allows nothing.
+TEST_F(InitAdvSdkTest, AnUnknownStatusStartsNeitherAdsNorAttribution) {
+    for (const bool fromStore : {true, false}) {
+        SCOPED_TRACE(fromStore ? "stored" : "in memory");
+        calls.clear();
+        Tollvane::TollvaneDefine::Reset();
+        if (fromStore) {
+            store().SetInt(Tollvane::SaveKeys::kAdvertisingStatus, 3);
+            CommonSettingsSaveData::LoadSaveData();
+            CommonSettingsSaveData::s_agreementTermsNo = 1;
+        } else {
+            Agree(static_cast<Status>(3));
+        }
+        define().InitAdvSDK();
+        Simulate(2.0f);
+        define().AdReward();
+        Simulate(0.1f);
+        EXPECT_THAT(calls, ElementsAre("attribution RequestTrackingAuthorization"));
+        EXPECT_FALSE(attribution().isStarted());
+    }
+}
+
 TEST_F(InitAdvSdkTest, BeforeAgreementOnlyLogsAndTheCallAfterTheWizardRunsFully) {
     engine::LogCapture log;
     Agree(Status::OptIn, 0);

@@ -250,9 +250,12 @@ TEST_F(TollvaneInitAdvMaxTest, APressWhileLoadingLogsOnceAndRequestsNoExtraLoad)
     Start();
     engine::LogCapture log;
     controller().PressInterstitial();
+    controller().PressReward();
     Step();
     EXPECT_EQ(log.Count("no interstitial ad ready"), 1u);
+    EXPECT_EQ(log.Count("no rewarded ad ready"), 1u);
     EXPECT_EQ(Loads(AdFormat::Interstitial), 1);
+    EXPECT_EQ(Loads(AdFormat::Rewarded), 1);
     EXPECT_EQ(ads().Count("Show"), 0);
     EXPECT_FALSE(ads().IsShowing());
 }

@@ -177,6 +177,21 @@ TEST_F(DrumRollTest, ADragEndingAtRestSnapsAtOnceOnlyOnTheYearPicker) {
     EXPECT_EQ(Save::s_birthdayMonth, 5);
 }
 
+TEST_F(DrumRollTest, AListMovingSlowlyUnderAFingerThatStillHoldsItNeverSnaps) {
+    ShowPage(DrawPage::SelectBirthDayPage);
+    engine::PointerEventData event;
+    ScrollTo(month(), 4.4f);
+    month().OnBeginDrag(event);
+    month().scrollRect()->SetVelocity({0.0f, 50.0f});
+    Step();
+    EXPECT_EQ(Save::s_birthdayMonth, 1) << "the finger still holds the drum";
+    EXPECT_NE(month().scrollRect()->velocity().y, 0.0f);
+    month().OnEndDrag(event);
+    Step(2);
+    EXPECT_EQ(month().scrollRect()->velocity(), engine::Vec2(0.0f)) << "let go, it snaps to a row";
+    EXPECT_NE(Save::s_birthdayMonth, 1);
+}
+
 TEST_F(DrumRollTest, ATapOnAListMovingAt100OrFasterIsIgnored) {
     ShowPage(DrawPage::SelectBirthDayPage);
     engine::PointerEventData event;

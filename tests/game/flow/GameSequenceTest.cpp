@@ -13,6 +13,8 @@
 #include "game/camera/MainGameCameraManager.h"
 #include "game/craft/MainGamePlayer.h"
 #include "game/flow/MainGameObjectManager.h"
+#include "game/stage/MainGameStageGimmick_Enemy.h"
+#include "game/stage/MainGameStageInfo.h"
 #include "tests/game/flow/GameSceneFixture.h"
 
 namespace flowtest {
@@ -217,10 +219,16 @@ TEST_F(GameSequenceTest, AFailureTurnsTheEnemiesFirstThenShowsTheFailedResultASe
     LoadGame();
     Simulate(0.2f);
     StartPlay();
+    const auto& enemies = sequence().objectManager()->stage()->enemys();
+    ASSERT_FALSE(enemies.empty()) << "the second stage has enemies";
+    for (const auto& enemy : enemies) EXPECT_NE(enemy->targetTransform(), &craft().transform());
     MainGameUpdateManager::s_failedGame()();
+    Step();
     EXPECT_EQ(update().state(), UpdateState::Finish);
+    for (const auto& enemy : enemies)
+        EXPECT_EQ(enemy->targetTransform(), &craft().transform()) << "the enemies turn on the craft at once";
     EXPECT_TRUE(Shown("FailedLogo"));
-    EXPECT_FALSE(Shown("NextButton"));
+    EXPECT_FALSE(Shown("NextButton")) << "the result comes after the enemies turned";
     Simulate(0.9f);
     EXPECT_FALSE(Shown("NextButton"));
     EXPECT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 1.5f));
@@ -246,6 +254,13 @@ TEST_P(TutorialOnClearTest, TheFirstClearSendsTheTutorialEventOnlyWhenOptedIn) {
     const bool sent = std::find(events.begin(), events.end(), frameworktest::kTutorialToken) != events.end();
     EXPECT_EQ(sent, GetParam().sent);
     EXPECT_EQ(Save::s_isTutorialComp, GetParam().sent);
+    // The next stage's clear asks for it no more.
+    LoadGame();
+    Simulate(1.5f);
+    StartPlay();
+    MainGameUpdateManager::s_clearGame()();
+    EXPECT_EQ(std::count(events.begin(), events.end(), frameworktest::kTutorialToken),
+              GetParam().sent ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, TutorialOnClearTest,

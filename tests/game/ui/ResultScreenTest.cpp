@@ -84,9 +84,16 @@ TEST_F(ResultScreenTest, LogosSlideInFromTheLeftWithOvershootAndRestAtZero) {
         EXPECT_FLOAT_EQ(logo.transform().localPosition().x, c.designedX - 700.0f);
         EXPECT_FLOAT_EQ(logo.transform().localPosition().z, 0.0f);
         float furthest = -1000.0f;
-        for (int frame = 0; frame < 30; ++frame) {
+        const float start = c.designedX - 700.0f;
+        for (int frame = 1; frame <= 30; ++frame) {
             Step();
-            furthest = std::max(furthest, logo.transform().localPosition().x);
+            const float x = logo.transform().localPosition().x;
+            furthest = std::max(furthest, x);
+            // Mid-slide the logo is where 0.35 s of out-back puts it.
+            if (frame == 10) {
+                const float t = 10.0f * kFrame / 0.35f;
+                EXPECT_NEAR(x, start * (1.0f - engine::Evaluate(engine::Ease::OutBack, t)), 0.5f);
+            }
         }
         EXPECT_GT(furthest, 1.0f) << "out-back passes its end before settling";
         EXPECT_FLOAT_EQ(logo.transform().localPosition().x, 0.0f);
@@ -103,6 +110,8 @@ TEST_F(ResultScreenTest, OverlayDimsToSevenTenthsAndNextWorksAtOnce) {
     EXPECT_EQ(fade.color(), (engine::Color{0.0f, 0.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(m_next->gameObject().activeSelf()) << "Next does not wait for the dimming";
     Step(3);
+    // Three frames into the 0.5 s dimming.
+    EXPECT_NEAR(fade.color().a, 0.7f * engine::Evaluate(engine::Ease::OutQuad, 3.0f * kFrame / 0.5f), 1e-3f);
     m_next->Press();
     EXPECT_EQ(finished, 1);
     Simulate(1.0f);
