@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "content/MenuContent.h"
+#include "content/ResultBackdrop.h"
 #include "content/UiStyle.h"
 #include "content/WizardContent.h"
 #include "engine/core/Engine.h"
@@ -50,10 +51,11 @@ constexpr float kPopUpLift = 6.0f;  // reference units between its first place a
 constexpr engine::Color kScoreText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kScoreDetail{0.86f, 0.89f, 0.94f, 1.0f};
 constexpr engine::Color kBestText{1.0f, 0.84f, 0.36f, 1.0f};
-constexpr float kScoreY = 170.0f;
-constexpr float kBestY = 50.0f;
-constexpr float kScoreSize = 96.0f;
-constexpr float kScoreDetailSize = 56.0f;
+constexpr engine::Color kScoreCard{0.02f, 0.04f, 0.09f, 0.55f};
+constexpr float kScoreY = 150.0f;
+constexpr float kBestY = 40.0f;
+constexpr float kScoreSize = 88.0f;
+constexpr float kScoreDetailSize = 52.0f;
 // The score ends and the caught count begins a little right of the centre line, so that the pair
 // reads as one centred line for the common two-digit counts.
 constexpr float kScoreSplitX = 110.0f;
@@ -132,6 +134,7 @@ void BuildMainGameInGameUI(GameObject& root) {
     result.Stretch();
     GameObject& display = result.gameObject();
     display.AddComponent<engine::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    display.AddComponent<ResultBackdrop>();
 
     engine::Image& clearLogo =
         MakeLogo(display, "ClearLogo", "STAGE CLEAR!", kClearLogoColor, kClearLogoText);
@@ -148,6 +151,11 @@ void BuildMainGameInGameUI(GameObject& root) {
                        {Style::kButtonWidth, Style::kButtonHeight});
     ad.gameObject().GetComponentInChildren<engine::Text>()->SetFontSize(kAdLabelSize);
 
+    // A dark card under the counts keeps them clear of whatever of the stage shows behind.
+    engine::Image& card = Style::MakeBox(display, "ScoreCard", kScoreCard, 40.0f);
+    card.SetRaycastTarget(false);
+    card.rectTransform()->SetSizeDelta({920.0f, kScoreY - kBestY + 1.6f * kScoreSize});
+    card.rectTransform()->SetAnchoredPosition({0.0f, 0.5f * (kScoreY + kBestY)});
     const float scoreWidth = 620.0f;
     engine::Text& score =
         MakeResultText(display, "ScoreText", kScoreSize, kScoreText, engine::TextAnchor::MiddleRight,
@@ -169,6 +177,7 @@ void BuildMainGameInGameUI(GameObject& root) {
             .scoreText = score,
             .caughtText = caught,
             .bestText = best,
+            .scoreCard = card.gameObject(),
         });
     root.AddComponent<Zephra::MainGameInGameUIManager>(Zephra::MainGameInGameUIManager::Settings{manager});
 }

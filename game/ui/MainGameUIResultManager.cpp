@@ -19,7 +19,8 @@ MainGameUIResultManager::MainGameUIResultManager(Settings settings)
       m_nextLabel(std::move(settings.nextLabel)),
       m_scoreText(std::move(settings.scoreText)),
       m_caughtText(std::move(settings.caughtText)),
-      m_bestText(std::move(settings.bestText)) {}
+      m_bestText(std::move(settings.bestText)),
+      m_scoreCard(std::move(settings.scoreCard)) {}
 
 void MainGameUIResultManager::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
@@ -33,6 +34,7 @@ void MainGameUIResultManager::Init() {
     SetShown(m_scoreText, false);
     SetShown(m_caughtText, false);
     SetShown(m_bestText, false);
+    SetShown(m_scoreCard, false);
     // The number the header shows for the stage being played; a clear raises the saved one later.
     m_stageNumber = WorkZephra::ShownNumber(WorkZephra::stageNo());
     m_bestBefore = WorkZephra::LoadBestRescued(m_stageNumber);
@@ -91,6 +93,7 @@ void MainGameUIResultManager::OfferAd(std::function<void()> callbackPlayAdvertis
 
 void MainGameUIResultManager::DrawCounts(bool cleared) {
     const int32_t stored = std::max(0, WorkMainGame::s_storeNum);
+    SetShown(m_scoreCard, true);
     CountUp(stored);
     if (m_caughtText) {
         m_caughtText->SetText(CaughtLabel(std::max(stored, WorkMainGame::s_caughtNum)));

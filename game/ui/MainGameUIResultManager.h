@@ -37,7 +37,7 @@ public:
     static std::string ScoreLabel(int32_t stored) { return "Rescued " + std::to_string(stored); }
     static std::string CaughtLabel(int32_t caught) { return "/ " + std::to_string(caught) + " caught"; }
     static std::string BestLabel(int32_t best, bool raised) {
-        return raised ? "New best!" : "Best " + std::to_string(best);
+        return (raised ? "New best: " : "Best ") + std::to_string(best);
     }
 
     struct Settings {
@@ -47,10 +47,11 @@ public:
         // An optional button the player may press on the clear result to watch a rewarded ad; none
         // when the template has no such button. It says what it is: the game grants nothing for it.
         engine::Ref<engine::Button> adButton;
-        engine::Ref<engine::Text> nextLabel;   // the Next button's label
-        engine::Ref<engine::Text> scoreText;   // "Rescued N"
-        engine::Ref<engine::Text> caughtText;  // the caught count beside it
-        engine::Ref<engine::Text> bestText;    // the stage's best
+        engine::Ref<engine::Text> nextLabel;        // the Next button's label
+        engine::Ref<engine::Text> scoreText;        // "Rescued N"
+        engine::Ref<engine::Text> caughtText;       // the caught count beside it
+        engine::Ref<engine::Text> bestText;         // the stage's best
+        engine::Ref<engine::GameObject> scoreCard;  // optional: drawn under the counts, shown with them
     };
 
     explicit MainGameUIResultManager(Settings settings);
@@ -101,6 +102,7 @@ private:
     engine::Ref<engine::Text> m_scoreText;
     engine::Ref<engine::Text> m_caughtText;
     engine::Ref<engine::Text> m_bestText;
+    engine::Ref<engine::GameObject> m_scoreCard;
     engine::Ref<engine::Image> m_cacheFadeImage;
     int64_t m_stageNumber = 1;
     int32_t m_bestBefore = 0;

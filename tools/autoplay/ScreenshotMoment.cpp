@@ -16,8 +16,9 @@
 namespace autoplay {
 namespace {
 
-// The logos slide in for 0.35 s and the result dims for 0.5 s; the title shows 0.1 s after the load.
-constexpr float kClearSettle = 0.6f;
+// The logos slide in for 0.35 s, the result dims for 0.5 s and counts its score up for 0.8 s; the
+// title shows 0.1 s after the load.
+constexpr float kClearSettle = 0.9f;
 constexpr float kTitleSettle = 1.5f;  // and the title camera blends in over 1 s
 constexpr float kMaxSeconds = 24.0f * 3600.0f;
 

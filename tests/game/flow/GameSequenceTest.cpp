@@ -300,7 +300,7 @@ TEST_F(GameSequenceTest, TheClearResultShowsTheStagesCountsAndStoresTheBestWithT
     ASSERT_NE(TextOf(FindActive("ScoreText")), nullptr);
     EXPECT_EQ(TextOf(FindActive("ScoreText"))->text(), "Rescued 3");
     EXPECT_EQ(TextOf(FindActive("CaughtText"))->text(), "/ 5 caught");
-    EXPECT_EQ(TextOf(FindActive("BestText"))->text(), "New best!");
+    EXPECT_EQ(TextOf(FindActive("BestText"))->text(), "New best: 3");
     EXPECT_EQ(TextOf(FindActive("StageNo"))->text(), "Stage 5") << "the header still shows the stage played";
     EXPECT_TRUE(Shown("AdButton"));
     EXPECT_EQ(FindActive("AdButton")->GetComponentInChildren<engine::Text>()->text(),

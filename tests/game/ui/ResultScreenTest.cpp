@@ -63,6 +63,7 @@ protected:
             m_score = &makeText("ScoreText");
             m_caught = &makeText("CaughtText");
             m_best = &makeText("BestText");
+            m_card = &engine::CreateUIObject(s, "ScoreCard", &result.transform()).gameObject();
             m_result =
                 &result.gameObject().AddComponent<MainGameUIResultManager>(MainGameUIResultManager::Settings{
                     .clearLogo = clearImage,
@@ -73,6 +74,7 @@ protected:
                     .scoreText = *m_score,
                     .caughtText = *m_caught,
                     .bestText = *m_best,
+                    .scoreCard = *m_card,
                 });
             m_inGame = &screen.gameObject().AddComponent<MainGameInGameUIManager>(
                 MainGameInGameUIManager::Settings{*m_result});
@@ -95,6 +97,7 @@ protected:
     engine::Text* m_score = nullptr;
     engine::Text* m_caught = nullptr;
     engine::Text* m_best = nullptr;
+    engine::GameObject* m_card = nullptr;
 };
 
 TEST_F(ResultScreenTest, InitHidesEverythingAndPlayShowsOnlyTheScreen) {
@@ -107,6 +110,7 @@ TEST_F(ResultScreenTest, InitHidesEverythingAndPlayShowsOnlyTheScreen) {
     EXPECT_FALSE(m_score->gameObject().activeSelf());
     EXPECT_FALSE(m_caught->gameObject().activeSelf());
     EXPECT_FALSE(m_best->gameObject().activeSelf());
+    EXPECT_FALSE(m_card->activeSelf());
     ASSERT_NE(m_result->fadeImage(), nullptr);
     EXPECT_FALSE(m_result->fadeImage()->enabled());
 }
@@ -230,6 +234,7 @@ TEST_F(ResultScreenTest, TheClearResultCountsTheStoredPeopleUpBesideTheCaughtOne
         m_inGame->DrawClearLogo();
         m_inGame->DrawResult({}, {});
         EXPECT_TRUE(m_score->gameObject().activeSelf());
+        EXPECT_TRUE(m_card->activeSelf());
         EXPECT_EQ(m_score->text(), "Rescued 0") << "counted up from nothing";
         EXPECT_EQ(m_caught->text(), c.beside);
         int last = 0;
@@ -266,7 +271,7 @@ TEST_F(ResultScreenTest, TheBestIsTheStoredOneOfTheStageShownAndANewOneSaysSo) {
         const char* shown;
     };
     for (const Case& c :
-         {Case{"first clear", -1, 6, true, "New best!"}, Case{"beaten", 5, 6, true, "New best!"},
+         {Case{"first clear", -1, 6, true, "New best: 6"}, Case{"beaten", 5, 6, true, "New best: 6"},
           Case{"not beaten", 9, 6, true, "Best 9"}, Case{"equalled", 6, 6, true, "Best 6"},
           Case{"failed", 4, 6, false, "Best 4"}, Case{"odd stored value", -7, 0, false, "Best 0"}}) {
         SCOPED_TRACE(c.name);
