@@ -140,8 +140,8 @@ void RegisterGimmickMaterials(engine::MaterialLibrary& materials) {
     materials.Add("Ground", Color{0.47f, 0.74f, 0.38f, 1.0f});
     // Beyond white: the renderer multiplies a colour by the light and clamps, so a cloud's
     // shaded side, lit only by the ambient and the sky fill, still reads white, not grey.
-    materials.Add("CloudBlue", Color{1.55f, 1.58f, 1.65f, 1.0f});
-    materials.Add("CloudRed", Color{1.65f, 1.50f, 1.42f, 1.0f});
+    materials.Add("CloudBlue", Color{1.85f, 1.88f, 1.95f, 1.0f});
+    materials.Add("CloudRed", Color{1.95f, 1.80f, 1.72f, 1.0f});
 }
 
 void RegisterStageGimmickTemplates(engine::Engine& engine) {
