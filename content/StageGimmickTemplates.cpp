@@ -140,8 +140,8 @@ void RegisterGimmickMaterials(engine::MaterialLibrary& materials) {
     materials.Add("Ground", Color{0.47f, 0.74f, 0.38f, 1.0f});
     // Beyond white: the renderer multiplies a colour by the light and clamps, so a cloud's
     // shaded side, lit only by the ambient and the sky fill, still reads white, not grey.
-    materials.Add("CloudBlue", Color{1.85f, 1.88f, 1.95f, 1.0f});
-    materials.Add("CloudRed", Color{1.95f, 1.80f, 1.72f, 1.0f});
+    materials.Add("CloudBlue", Color{2.0f, 1.98f, 1.92f, 1.0f});
+    materials.Add("CloudRed", Color{2.1f, 1.95f, 1.8f, 1.0f});
 }
 
 void RegisterStageGimmickTemplates(engine::Engine& engine) {
