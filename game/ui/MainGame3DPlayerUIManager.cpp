@@ -36,7 +36,10 @@ void MainGame3DPlayerUIManager::Update() {
 void MainGame3DPlayerUIManager::LateUpdate() {
     if (!m_increasePlate || !m_increaseAvatarNum) return;
     const engine::Vec3 at = m_increaseAvatarNum->transform().localPosition();
-    m_increasePlate->transform().SetLocalPosition({at.x, at.y, at.z - kPlateBehind});
+    const engine::Vec3 plateAt{at.x, at.y, at.z - kPlateBehind};
+    // Moved only when the pop-up moved: a still transform keeps its cached matrices.
+    if (m_increasePlate->transform().localPosition() != plateAt)
+        m_increasePlate->transform().SetLocalPosition(plateAt);
     m_increasePlate->SetAlpha(m_plateAlpha * m_increaseAvatarNum->color().a);
 }
 
