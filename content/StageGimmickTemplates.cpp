@@ -142,8 +142,10 @@ void RegisterGimmickMaterials(engine::MaterialLibrary& materials) {
     materials.Add("StartGate", Color{0.98f, 0.82f, 0.18f, 1.0f});
     materials.Add("StartGateStripe", Color{0.12f, 0.12f, 0.12f, 1.0f});
     materials.Add("Ground", Color{0.47f, 0.74f, 0.38f, 1.0f});
-    materials.Add("CloudBlue", Color{0.96f, 0.98f, 1.0f, 1.0f});
-    materials.Add("CloudRed", Color{1.0f, 0.86f, 0.80f, 1.0f});
+    // Beyond white: the renderer multiplies a colour by the light and clamps, so a cloud's
+    // shaded side, lit only by the ambient and the sky fill, still reads white, not grey.
+    materials.Add("CloudBlue", Color{2.0f, 1.98f, 1.92f, 1.0f});
+    materials.Add("CloudRed", Color{2.1f, 1.95f, 1.8f, 1.0f});
 }
 
 void RegisterStageGimmickTemplates(engine::Engine& engine) {

@@ -38,7 +38,7 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->type_name("FILE.wav");
     app.add_option("--screenshot-at", options.screenshotAt,
                    "With --screenshot: take it at this moment instead of after the last frame: seconds of "
-                   "game time, title, chain:<n> (n people hanging) or clear (the clear result), each "
+                   "game time, title, chain:<n> (n people hanging), clear or failed (the results), each "
                    "optionally +<seconds> later; fixed 1/60 s frames, so the same picture on every run")
         ->type_name("WHEN")
         ->needs(app.get_option("--screenshot"))

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/CommonSettingsSaveData.h"
+#include "app/WorkMainGame.h"
 #include "app/WorkZephra.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "framework/TollvaneDefine.h"
@@ -79,18 +80,28 @@ void MainGameUpdateManager::clearGame() {
     if (!Tollvane::CommonSettingsSaveData::s_isTutorialComp)
         Tollvane::TollvaneDefine::instance().AdjustTutorialComp();
     // Saved before any wait: closing the app on the clear logo or the result resumes on the next stage.
-    // The number only grows; at the largest number it stays (a damaged store may hold it).
+    // The number only grows; at the largest number it stays (a damaged store may hold it). The
+    // stage's best goes in the same flush, so a kill keeps both or neither.
+    m_clearedStage = WorkZephra::ShownNumber(WorkZephra::stageNo());
     if (WorkZephra::stageNo() < std::numeric_limits<int32_t>::max())
         WorkZephra::stageNo(WorkZephra::stageNo() + 1);
     engine::PreferenceStore& store = engine::PreferenceStore::Active();
     store.SetInt(WorkZephra::kStageNoKey, WorkZephra::stageNo());
+    WorkZephra::StoreBestRescued(m_clearedStage, WorkMainGame::s_storeNum);
     store.Save();
     StartRoutine(yWaitClearGame());
 }
 
 engine::Routine MainGameUpdateManager::yWaitClearGame() {
     co_await engine::WaitSeconds(kClearResultDelay);
+    storeLateBest();
     if (m_callbackResult) m_callbackResult();
+}
+
+void MainGameUpdateManager::storeLateBest() const {
+    if (WorkMainGame::s_storeNum <= WorkZephra::LoadBestRescued(m_clearedStage)) return;
+    WorkZephra::StoreBestRescued(m_clearedStage, WorkMainGame::s_storeNum);
+    engine::PreferenceStore::Active().Save();
 }
 
 void MainGameUpdateManager::failedGame() {

@@ -34,6 +34,7 @@ void MainGameRescueManager_Rig::RescuePeople(Callback callbackRescuePeople,
     m_rescuePeoples.emplace_back(people);
     m_copyRescuePeoples.emplace_back(people);
     WorkMainGame::s_rescueNum += 1;
+    WorkMainGame::s_caughtNum += 1;
     GameSoundEvents::Raise(engine(), GameSound::Catch, WorkMainGame::s_rescueNum);
     StartRoutine(PlayScaleAnim());
 }

@@ -27,9 +27,9 @@ using StoredValue = std::variant<int32_t, std::string>;
 using StoredValues = std::vector<std::pair<std::string, StoredValue>>;
 
 const std::vector<std::string> kIntegerKeys = {
-    "AgreementTermsNo", "Language",          "Country", "BirthdayYear", "BirthdayMonth",  "BirthdayDay",
-    "USState",          "AdvertisingStatus", "IsSound", "IsVibration",  "IsCreateUserId", "IsTutorialComp",
-    "StageNo"};
+    "AgreementTermsNo", "Language",       "Country",           "BirthdayYear", "BirthdayMonth",
+    "BirthdayDay",      "USState",        "AdvertisingStatus", "IsSound",      "IsVibration",
+    "IsCreateUserId",   "IsTutorialComp", "StageNo",           "BestRescued1"};
 
 // Every integer key at the same value, the texts at their own.
 StoredValues Everywhere(int32_t value, std::string text) {
@@ -191,8 +191,10 @@ std::vector<Case> Cases() {
         cases.push_back({store, Agreement::Agreed});
         cases.push_back({store, Agreement::NotAgreed});
     }
-    cases.push_back({{"AgreedAtTheHighest", {{"AgreementTermsNo", INT32_MAX}, {"StageNo", INT32_MAX}}},
-                     Agreement::AsStored});
+    cases.push_back(
+        {{"AgreedAtTheHighest",
+          {{"AgreementTermsNo", INT32_MAX}, {"StageNo", INT32_MAX}, {"BestRescued2147483648", -3}}},
+         Agreement::AsStored});
     return cases;
 }
 

@@ -16,8 +16,9 @@
 namespace autoplay {
 namespace {
 
-// The logos slide in for 0.35 s and the result dims for 0.5 s; the title shows 0.1 s after the load.
-constexpr float kClearSettle = 0.6f;
+// The logos slide in for 0.35 s, the result dims for 0.5 s and counts its score up for 0.8 s; the
+// title shows 0.1 s after the load.
+constexpr float kClearSettle = 0.9f;
 constexpr float kTitleSettle = 1.5f;  // and the title camera blends in over 1 s
 constexpr float kMaxSeconds = 24.0f * 3600.0f;
 
@@ -60,6 +61,12 @@ const Zephra::MainGameSequence* ReadySequence(engine::Engine& engine) {
     return sequence && sequence->updateManager() && sequence->objectManager() ? sequence : nullptr;
 }
 
+bool Ended(const Zephra::MainGameSequence& sequence, bool cleared) {
+    const Zephra::MainGamePlayer* craft = sequence.objectManager()->player();
+    return sequence.updateManager()->state() == Zephra::MainGameUpdateManager::State::Finish && craft &&
+           (craft->state() == Zephra::MainGamePlayer::State::Clear) == cleared;
+}
+
 bool Cleared(const Zephra::MainGameSequence& sequence) {
     const Zephra::MainGamePlayer* craft = sequence.objectManager()->player();
     return sequence.updateManager()->state() == Zephra::MainGameUpdateManager::State::Finish && craft &&
@@ -93,6 +100,9 @@ std::optional<ScreenshotMoment> ScreenshotMoment::Parse(std::string_view text, s
     } else if (what == "clear") {
         moment.m_kind = Kind::Clear;
         if (!waitGiven) moment.m_wait = kClearSettle;
+    } else if (what == "failed") {
+        moment.m_kind = Kind::Failed;
+        if (!waitGiven) moment.m_wait = kClearSettle;
     } else if (what.substr(0, kChain.size()) == kChain) {
         moment.m_kind = Kind::Chain;
         if (!ParseCount(what.substr(kChain.size()), moment.m_count)) {
@@ -102,7 +112,7 @@ std::optional<ScreenshotMoment> ScreenshotMoment::Parse(std::string_view text, s
     } else if (ParseNumber(what, moment.m_seconds)) {
         moment.m_kind = Kind::Seconds;
     } else {
-        Fail(error, "expected seconds, title, chain:<n> or clear, optionally followed by +<seconds>");
+        Fail(error, "expected seconds, title, chain:<n>, clear or failed, optionally followed by +<seconds>");
         return std::nullopt;
     }
     return moment;
@@ -120,6 +130,9 @@ bool ScreenshotMoment::Happening(engine::Engine& engine) const {
             return Zephra::WorkMainGame::s_rescueNum >= m_count;
         case Kind::Clear:
             return Cleared(*sequence) && ActiveNamed(engine, "ClearLogo") &&
+                   ActiveNamed(engine, "NextButton");
+        case Kind::Failed:
+            return Ended(*sequence, false) && ActiveNamed(engine, "FailedLogo") &&
                    ActiveNamed(engine, "NextButton");
         case Kind::Seconds:
             break;

@@ -15,8 +15,9 @@ namespace autoplay {
 //   "title"         the title screen is up (its start button shown)
 //   "chain:<n>"     at least n people hang below the craft
 //   "clear"         the clear result is up (the clear logo and the Next button shown)
+//   "failed"        the failure result is up (the failure logo and its Retry button shown)
 // Any of them may end in "+<seconds>" to wait that long after the moment first came, in game time
-// ("chain:4+0.5"); "title" and "clear" wait by default until their screens have settled.
+// ("chain:4+0.5"); "title", "clear" and "failed" wait by default until their screens have settled.
 // Main thread only; reads the scene and the shared game state, changes nothing.
 class ScreenshotMoment {
 public:
@@ -26,7 +27,7 @@ public:
     // Called once after each frame: true from the frame at which the moment (and its wait) has come.
     bool Reached(engine::Engine& engine);
 
-    enum class Kind { Seconds, Title, Chain, Clear };
+    enum class Kind { Seconds, Title, Chain, Clear, Failed };
     Kind kind() const { return m_kind; }
     float seconds() const { return m_seconds; }  // Seconds: the game time
     int count() const { return m_count; }        // Chain: the people hanging

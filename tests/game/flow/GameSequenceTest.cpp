@@ -294,3 +294,97 @@ TEST_F(GameSequenceTest, ACallbackKeptFromAnEndedSceneDoesNothing) {
 
 }  // namespace
 }  // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+engine::Text* TextOf(engine::GameObject* element) {
+    return element ? element->GetComponent<engine::Text>() : nullptr;
+}
+
+// The result's counts come from the stage's own state: three people stored in play show as
+// "Rescued 3", and the stage's best goes to the store in the clear's one flush with the stage number.
+TEST_F(GameSequenceTest, TheClearResultShowsTheStagesCountsAndStoresTheBestWithTheStageNumber) {
+    AgreeAs(Status::OptOut);
+    WorkZephra::stageNo(4);  // the header shows Stage 5
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    std::vector<std::vector<std::string>> flushes;
+    engine::PreferenceStore::Active().SetSaveObserver({[&flushes](const auto& writes) {
+                                                           std::vector<std::string> keys;
+                                                           for (const auto& write : writes)
+                                                               keys.push_back(write.key);
+                                                           flushes.push_back(std::move(keys));
+                                                       },
+                                                       {}});
+    WorkMainGame::s_caughtNum = 5;  // as the rig and a gate leave them: 5 caught, 3 stored
+    WorkMainGame::s_storeNum = 3;
+    WorkMainGame::s_rescueNum = 1;
+    MainGameUpdateManager::s_clearGame()();
+    ASSERT_EQ(flushes.size(), 1u);
+    EXPECT_THAT(flushes[0], testing::UnorderedElementsAre("StageNo", "BestRescued5"));
+    engine::PreferenceStore reread(data.path());
+    EXPECT_EQ(reread.GetInt("StageNo", -1), 5);
+    EXPECT_EQ(reread.GetInt("BestRescued5", -1), 3);
+    ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 2.0f));
+    Simulate(1.0f);
+    ASSERT_NE(TextOf(FindActive("ScoreText")), nullptr);
+    EXPECT_EQ(TextOf(FindActive("ScoreText"))->text(), "Rescued 3");
+    EXPECT_EQ(TextOf(FindActive("CaughtText"))->text(), "/ 5 caught");
+    EXPECT_EQ(TextOf(FindActive("BestText"))->text(), "New best: 3");
+    EXPECT_EQ(TextOf(FindActive("StageNo"))->text(), "Stage 5") << "the header still shows the stage played";
+    EXPECT_TRUE(Shown("AdButton"));
+    EXPECT_EQ(FindActive("AdButton")->GetComponentInChildren<engine::Text>()->text(),
+              "Watch an ad to support Zephra (optional)");
+    EXPECT_EQ(flushes.size(), 1u) << "nothing arrived late: no second flush";
+}
+
+// A person still rising into the craft at the goal arrives after the clear's flush: the result
+// shows the count with that person, and the best it shows is the one stored.
+TEST_F(GameSequenceTest, APersonStoredAfterTheClearRaisesTheStoredBestBeforeTheResult) {
+    AgreeAs(Status::OptOut);
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    WorkMainGame::s_storeNum = 2;
+    MainGameUpdateManager::s_clearGame()();
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetInt("BestRescued1", -1), 2);
+    Simulate(0.5f);
+    WorkMainGame::s_storeNum = 3;
+    ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 2.0f));
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetInt("BestRescued1", -1), 3);
+    Simulate(1.0f);
+    EXPECT_EQ(TextOf(FindActive("ScoreText"))->text(), "Rescued 3");
+}
+
+TEST_F(GameSequenceTest, TheFailureResultReadsRetryShowsTheStoredCountAndOffersNoAd) {
+    AgreeAs(Status::OptOut);
+    WorkZephra::stageNo(2);
+    engine::PreferenceStore::Active().SetInt("BestRescued3", 8);
+    engine::PreferenceStore::Active().Save();
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    WorkMainGame::s_caughtNum = 6;
+    WorkMainGame::s_storeNum = 4;
+    MainGameUpdateManager::s_failedGame()();
+    ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 2.0f));
+    Simulate(1.0f);
+    engine::GameObject* button = FindActive("NextButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetComponentInChildren<engine::Text>()->text(), "Retry");
+    EXPECT_FALSE(Shown("AdButton"));
+    EXPECT_EQ(TextOf(FindActive("ScoreText"))->text(), "Rescued 4");
+    EXPECT_EQ(TextOf(FindActive("CaughtText"))->text(), "/ 6 caught");
+    EXPECT_EQ(TextOf(FindActive("BestText"))->text(), "Best 8");
+    const int before = loads();
+    Tap("NextButton");
+    Simulate(1.0f);
+    EXPECT_EQ(loads(), before + 1) << "Retry replays the stage";
+    EXPECT_EQ(WorkZephra::stageNo(), 2);
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetInt("BestRescued3", -1), 8);
+}
+
+}  // namespace
+}  // namespace flowtest
