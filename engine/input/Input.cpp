@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -155,7 +156,19 @@ void Input::Scroll(Vec2 notches) {
     m_scrollFrame = nextFrame();
 }
 
+void Input::SetGamepadLeftStick(Vec2 stick) {
+    // NaN would pass a clamp unchanged.
+    auto axis = [](float value) { return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f; };
+    m_leftStick = Vec2(axis(stick.x), axis(stick.y));
+}
+
+void Input::SetFocused(bool focused) {
+    m_focused = focused;
+    if (!focused) ReleaseAll();
+}
+
 void Input::ReleaseAll() {
+    m_leftStick = Vec2(0.0f);
     for (size_t i = 0; i < m_keys.size(); ++i) KeyUp(static_cast<KeyCode>(i));
     std::vector<int> fingers;
     for (const Finger& finger : m_touches) {

@@ -59,6 +59,13 @@ public:
     // Wheel or trackpad scroll of this frame, in notches (y up is away from the user).
     Vec2 scrollDelta() const { return IsThisFrame(m_scrollFrame) ? m_scrollDelta : Vec2(0.0f); }
 
+    // A gamepad's left stick, each axis from -1 to 1 (x to the right, y up); zero without a gamepad.
+    Vec2 gamepadLeftStick() const { return m_leftStick; }
+
+    // Whether the game's window has the user's focus. True until the window system says it lost it
+    // (a run without a window, or without a window manager, never loses it).
+    bool focused() const { return m_focused; }
+
     // Feeding: the window layer and tests, on the main thread. Repeated downs of a held key or
     // button, and ups of a released one, are ignored (so key repeat needs no filtering).
     void PointerMove(Vec2 position);
@@ -72,7 +79,11 @@ public:
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
     void Scroll(Vec2 notches);
-    // Releases every held key, button and finger (the window lost focus).
+    // The stick's position now; each axis is held within -1..1.
+    void SetGamepadLeftStick(Vec2 stick);
+    // The window lost (false: also releases everything held) or regained the user's focus.
+    void SetFocused(bool focused);
+    // Releases every held key, button and finger and centres the stick (the window lost focus).
     void ReleaseAll();
 
     // A window position in pixels from the top-left corner, as bottom-left screen pixels.
@@ -119,6 +130,8 @@ private:
     int m_primaryFinger = -1;  // the finger that drives the pointer, or -1
     Vec2 m_scrollDelta{0.0f};
     int64_t m_scrollFrame = -1;
+    Vec2 m_leftStick{0.0f};
+    bool m_focused = true;
 };
 
 }  // namespace engine
