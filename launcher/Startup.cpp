@@ -74,6 +74,7 @@ RunContext::~RunContext() = default;
 void ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context) {
     engine::Resources::SetRoot(engine::Resources::DefaultRoot(ZEPHRA_SOURCE_DIR "/assets"));
     const std::optional<std::filesystem::path> dataFolder = ProvidePreferenceStore(engine, options, context);
+    context.dataFolder = dataFolder;
     engine.Provide(std::make_unique<engine::Clock>());
     engine.Provide(
         std::make_unique<engine::InstallerName>(engine::InstallerName::Resolve(options.installer)));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "launcher/LauncherOptions.h"
 
@@ -20,6 +22,7 @@ struct RunContext {
     RunContext();
     ~RunContext();
     std::unique_ptr<engine::TemporaryFolder> temporaryData;
+    std::optional<std::filesystem::path> dataFolder;  // none: settings last only for this run
 };
 
 // Installs the start-up services: the preference store in the chosen data folder, the clock,
