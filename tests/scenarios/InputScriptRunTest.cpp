@@ -4,14 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/platform/TemporaryFolder.h"
 #include "tests/scenarios/LauncherProcess.h"
+#include "tools/autoplay/InputRecorder.h"
+#include "tools/autoplay/InputReplay.h"
+#include "tools/autoplay/InputScript.h"
 
 namespace launchertest {
 namespace {
@@ -106,21 +112,21 @@ TEST_P(MalformedScript, StopsWithItsLineNumberAndStatusTwo) {
     EXPECT_THAT(run.output, testing::Not(testing::HasSubstr("stage 1:")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, MalformedScript,
-    testing::Values(BadScript{"UnknownWord", "# fine\n0.5 down 10 10\n1.0 jump 3 4\n", "line 3: "},
-                    BadScript{"NoTime", "down 10 10\n", "line 1: "},
-                    BadScript{"NegativeTime", "\n-1 down 10 10\n", "line 2: "},
-                    BadScript{"TimeGoesBack", "2 down 1 1\n1 up 1 1\n", "line 2: "},
-                    BadScript{"OneCoordinate", "0 down 5\n", "line 1: "},
-                    BadScript{"NotANumber", "0 move 5 x\n", "line 1: "},
-                    BadScript{"InfiniteCoordinate", "0 move inf 4\n", "line 1: "},
-                    BadScript{"UnknownKey", "0 key hyperspace down\n", "line 1: "},
-                    BadScript{"KeyWithoutState", "0 key space\n", "line 1: "},
-                    BadScript{"KeySideways", "0 key space sideways\n", "line 1: "},
-                    BadScript{"Trailing", "0 up 1 2 3\n", "line 1: "},
-                    BadScript{"FocusWhere", "0 focus elsewhere\n", "line 1: "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, MalformedScript,
+                         testing::Values(BadScript{"UnknownWord", "# fine\n0.5 down 10 10\n1.0 jump 3 4\n",
+                                                   "line 3: "},
+                                         BadScript{"NoTime", "down 10 10\n", "line 1: "},
+                                         BadScript{"NegativeTime", "\n-1 down 10 10\n", "line 2: "},
+                                         BadScript{"TimeGoesBack", "2 down 1 1\n1 up 1 1\n", "line 2: "},
+                                         BadScript{"OneCoordinate", "0 down 5\n", "line 1: "},
+                                         BadScript{"NotANumber", "0 move 5 x\n", "line 1: "},
+                                         BadScript{"InfiniteCoordinate", "0 move inf 4\n", "line 1: "},
+                                         BadScript{"UnknownKey", "0 key hyperspace down\n", "line 1: "},
+                                         BadScript{"KeyWithoutState", "0 key space\n", "line 1: "},
+                                         BadScript{"KeySideways", "0 key space sideways\n", "line 1: "},
+                                         BadScript{"Trailing", "0 up 1 2 3\n", "line 1: "},
+                                         BadScript{"FocusWhere", "0 focus elsewhere\n", "line 1: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputScriptRun, AMissingScriptIsAnErrorWithStatusTwo) {
     const LauncherRun run = RunLauncher({"--headless", "--replay", Path("none.txt").string()});
@@ -128,10 +134,84 @@ TEST_F(InputScriptRun, AMissingScriptIsAnErrorWithStatusTwo) {
     EXPECT_THAT(run.output, testing::HasSubstr("none.txt"));
 }
 
+TEST(InputScriptText, EveryKindOfEventReadsBackExactlyAsItWasWritten) {
+    using Kind = autoplay::InputEvent::Kind;
+    const std::vector<autoplay::InputEvent> written = {
+        {1.0 / 60.0, Kind::Down, {270.0833f, 745.5f}, engine::KeyCode::None},
+        {0.05, Kind::Move, {1.0f / 3.0f, -0.0001f}, engine::KeyCode::None},
+        {0.05, Kind::Up, {540.0f, 960.0f}, engine::KeyCode::None},
+        {2.0, Kind::KeyDown, {}, engine::KeyCode::RightArrow},
+        {2.5, Kind::KeyUp, {}, engine::KeyCode::F11},
+        {3.0, Kind::Stick, {0.8f, -1.0f}, engine::KeyCode::None},
+        {4.0, Kind::FocusOut, {}, engine::KeyCode::None},
+        {4.5, Kind::FocusIn, {}, engine::KeyCode::None},
+    };
+    std::string text = "# a comment\n\n";
+    for (const autoplay::InputEvent& event : written) text += autoplay::FormatInputEvent(event) + "\n";
+    std::istringstream in(text);
+    std::string error;
+    const auto read = autoplay::ParseInputScript(in, &error);
+    ASSERT_TRUE(read.has_value()) << error << "\n" << text;
+    ASSERT_EQ(read->size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        EXPECT_NEAR((*read)[i].time, written[i].time, 1e-6) << i;
+        EXPECT_EQ((*read)[i].kind, written[i].kind) << i;
+        EXPECT_EQ((*read)[i].position, written[i].position) << i;  // exactly: a replay must not drift
+        EXPECT_EQ((*read)[i].key, written[i].key) << i;
+    }
+}
+
+// Which frame each fed change came before (the frames run by then), and what it was.
+using FeedLog = std::vector<std::pair<int64_t, engine::FedInput::Kind>>;
+
+TEST(InputScriptTiming, AReplayFeedsEveryEventBeforeTheSameFrameAsWhenItWasRecorded) {
+    constexpr float kFrame = 1.0f / 144.0f;
+    engine::TemporaryFolder folder("zephra-timing-test");
+    const std::string path = (folder.path() / "timing.txt").string();
+    const std::vector<int> feedBefore = {0, 1, 7, 8, 30, 143, 144};
+    FeedLog recorded;
+    {
+        engine::Engine engine;
+        engine::Input& input = engine.Get<engine::Input>();
+        std::string error;
+        auto recorder = autoplay::InputRecorder::Open(engine, path, {"timing"}, &error);
+        ASSERT_NE(recorder, nullptr) << error;
+        for (int frame = 0; frame < 150; ++frame) {
+            if (std::find(feedBefore.begin(), feedBefore.end(), frame) != feedBefore.end()) {
+                const bool down = !input.GetMouseButton(engine::PointerButton::Left);
+                if (down)
+                    input.PointerDown({10.0f + frame, 20.0f});
+                else
+                    input.PointerUp({10.0f + frame, 20.0f});
+                recorded.emplace_back(
+                    frame, down ? engine::FedInput::Kind::PointerDown : engine::FedInput::Kind::PointerUp);
+            }
+            engine.Frame(kFrame);
+        }
+    }
+    std::ifstream in(path);
+    std::string error;
+    auto events = autoplay::ParseInputScript(in, &error);
+    ASSERT_TRUE(events.has_value()) << error;
+
+    engine::Engine engine;
+    FeedLog replayed;
+    engine.Get<engine::Input>().SetFeedListener(
+        [&](const engine::FedInput& fed) { replayed.emplace_back(engine.time().frameCount, fed.kind); });
+    autoplay::InputReplay::Options options;
+    options.events = std::move(*events);
+    options.frameLength = kFrame;
+    options.onStage = [](const autoplay::StageResult&) {};
+    engine.Provide(std::make_unique<autoplay::InputReplay>(engine, std::move(options)));
+    engine.RunFrames(150, kFrame);
+    EXPECT_EQ(replayed, recorded);
+}
+
 TEST(LauncherVersion, PrintsTheVersionAndTheCommit) {
     const LauncherRun run = RunLauncher({"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(std::regex_search(run.output, std::regex("^zephra [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [0-9a-z-]+\\)")))
+    EXPECT_TRUE(
+        std::regex_search(run.output, std::regex("^zephra [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [0-9a-z-]+\\)")))
         << run.output;
 }
 
