@@ -34,28 +34,24 @@ std::optional<std::vector<autoplay::InputEvent>> LoadScript(const std::string& p
     return events;
 }
 
-int RunReplayWindowed(engine::Engine& engine, const LauncherOptions& options, autoplay::InputReplay& replay) {
-    engine::WindowLoopOptions window;
-    window.width = options.window.width;
-    window.height = options.window.height;
-    window.frames = options.frames;
-    window.screenshotPath = options.window.screenshotPath;
+int RunReplayWindowed(const LauncherOptions& options, engine::WindowLoopOptions window,
+                      autoplay::InputReplay& replay) {
     window.fixedFrameLength = FixedFrameLength(options);
     window.feedWindowInput = false;  // the script is the player; a stray mouse must not change it
     window.stopAfterFrame = [&replay] { return replay.done(); };
-    return engine::RunWindowLoop(engine, window);
+    return engine::RunWindowLoop(replay.engine(), window);
 }
 
 }  // namespace
 
-int RunReplay(engine::Engine& engine, const LauncherOptions& options) {
+int RunReplay(engine::Engine& engine, const LauncherOptions& options, engine::WindowLoopOptions window) {
     std::optional<std::vector<autoplay::InputEvent>> events = LoadScript(options.replayPath);
     if (!events) return kExitBadScript;
     autoplay::InputReplay::Options replayOptions;
     replayOptions.events = std::move(*events);
     replayOptions.frameLength = FixedFrameLength(options);
     auto& replay = engine.Provide(std::make_unique<autoplay::InputReplay>(engine, std::move(replayOptions)));
-    if (!options.headless) return RunReplayWindowed(engine, options, replay);
+    if (!options.headless) return RunReplayWindowed(options, std::move(window), replay);
     const float frame = FixedFrameLength(options);
     const int cap = options.frames >= 0 ? options.frames : static_cast<int>(kReplayFramesCapSeconds / frame);
     for (int done = 0; done < cap && !replay.done(); ++done) engine.Frame(frame);

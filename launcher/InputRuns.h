@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/gl/WindowLoop.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/Startup.h"
 
@@ -22,10 +23,11 @@ inline float FixedFrameLength(const LauncherOptions& options) {
     return 1.0f / static_cast<float>(options.frameRate);
 }
 
-// --replay: plays the script (headless, or in a window with fixed frames), printing each stage's
-// line. Returns the exit status: 0 once the script is played, kExitBadScript (the reason on
-// stderr) for a script that cannot be used, 1 when the window cannot be made.
-int RunReplay(engine::Engine& engine, const LauncherOptions& options);
+// --replay: plays the script (headless, or in a window as the given options describe it, with
+// fixed frames), printing each stage's line. Returns the exit status: 0 once the script is played,
+// kExitBadScript (the reason on stderr) for a script that cannot be used, 1 when the window cannot
+// be made or its screenshot not written.
+int RunReplay(engine::Engine& engine, const LauncherOptions& options, engine::WindowLoopOptions window);
 
 // --record: starts writing what is fed to the input, headed by the version, seed, frame rate,
 // window size and the saved stage number and agreement. Null (the reason on stderr) when the file

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<autoplay::InputRecorder> recorder;
     if (!options.recordPath.empty() && !(recorder = launcher::StartRecording(engine, options))) return 1;
     engine.scenes().LoadSceneNow(scene);
-    if (!options.replayPath.empty()) return launcher::RunReplay(engine, options);
+    if (!options.replayPath.empty())
+        return launcher::RunReplay(engine, options, WindowLoopOptionsOf(engine, options));
     if (options.autoplay) return RunAutoplay(engine, options);
     if (options.headless) return RunHeadless(engine, options);
     return RunWindowed(engine, options);

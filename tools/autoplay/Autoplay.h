@@ -96,7 +96,7 @@ private:
     int m_lastCount = 0;
     double m_playStart = 0.0;
     std::vector<StageResult> m_results;
-    engine::Ref<engine::Canvas> m_steeringCanvas;  // found once per scene
+    engine::Ref<engine::Canvas> m_steeringCanvas;          // found once per scene
     mutable std::vector<engine::GameObject*> m_obstacles;  // kept so steering allocates nothing
     bool m_done = false;
 };

@@ -35,6 +35,7 @@ public:
     void OnEndOfFrame() override;
 
     bool done() const { return m_done; }
+    engine::Engine& engine() { return m_engine; }
     const std::vector<StageResult>& results() const { return m_results; }
 
 private:
