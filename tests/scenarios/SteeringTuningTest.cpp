@@ -72,7 +72,9 @@ protected:
     float Frame() const { return 1.0f / static_cast<float>(GetParam().frameRate); }
     float Width() const { return static_cast<float>(GetParam().width); }
     // Frames covering the seconds, at least one.
-    int FramesOf(float seconds) const { return std::max(1, static_cast<int>(std::lround(seconds / Frame()))); }
+    int FramesOf(float seconds) const {
+        return std::max(1, static_cast<int>(std::lround(seconds / Frame())));
+    }
 
     MainGamePlayer& Start() {
         engine().screen().width = GetParam().width;
@@ -146,10 +148,10 @@ TEST_P(SteeringFeel, TheStickPushedAllTheWaySteersAsTheKeyAndRestingItDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SteeringFeel,
-                         testing::Values(FeelCase{30, 540, 960}, FeelCase{60, 540, 960}, FeelCase{120, 540, 960},
-                                         FeelCase{144, 540, 960}, FeelCase{30, 1080, 1920},
-                                         FeelCase{60, 1080, 1920}, FeelCase{120, 1080, 1920},
-                                         FeelCase{144, 1080, 1920}),
+                         testing::Values(FeelCase{30, 540, 960}, FeelCase{60, 540, 960},
+                                         FeelCase{120, 540, 960}, FeelCase{144, 540, 960},
+                                         FeelCase{30, 1080, 1920}, FeelCase{60, 1080, 1920},
+                                         FeelCase{120, 1080, 1920}, FeelCase{144, 1080, 1920}),
                          NameOf);
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST_F(PlayerMotionTest, AFastDragIsFlownTenPerStepAndWhatTheLimitCutsOffIsCarri
         sideways.push_back(body.velocity().x);
     }
     // 10 × 500 × 0.02 for four steps, then nothing is left.
-    EXPECT_THAT(sideways, testing::Pointwise(testing::FloatNear(1e-3f), std::vector<float>{100, 100, 100, 100, 0}));
+    EXPECT_THAT(sideways,
+                testing::Pointwise(testing::FloatNear(1e-3f), std::vector<float>{100, 100, 100, 100, 0}));
     EXPECT_NEAR(CraftX(player), 8.0f, 1e-3f);
     EXPECT_FLOAT_EQ(player.speed().x, 0.0f);
     EXPECT_NEAR(body.velocity().z, 10.0f, 1e-3f);  // the forward speed: 500 × 0.02
@@ -102,17 +103,14 @@ TEST_P(SteeringLimitTest, EachStepFliesTheSteeringWithinTenAndCarriesTheRest) {
     EXPECT_FLOAT_EQ(player.speed().x, GetParam().carried);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SteeringLimitTest,
-                         testing::Values(SteeringCase{100.0f, 5.0f, 10.0f, 10.0f},
-                                         SteeringCase{-100.0f, 5.0f, -10.0f, -10.0f},
-                                         SteeringCase{50.0f, 5.0f, 10.0f, 0.0f},
-                                         SteeringCase{25.0f, 5.0f, 5.0f, 0.0f},
-                                         SteeringCase{-7.5f, 5.0f, -1.5f, 0.0f},
-                                         SteeringCase{150.0f, 300.0f, 0.5f, 0.0f},
-                                         SteeringCase{0.0f, 5.0f, 0.0f, 0.0f},
-                                         // a zero sensitivity steers nowhere rather than endlessly
-                                         SteeringCase{40.0f, 0.0f, 0.0f, 0.0f},
-                                         SteeringCase{0.0f, 0.0f, 0.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SteeringLimitTest,
+    testing::Values(SteeringCase{100.0f, 5.0f, 10.0f, 10.0f}, SteeringCase{-100.0f, 5.0f, -10.0f, -10.0f},
+                    SteeringCase{50.0f, 5.0f, 10.0f, 0.0f}, SteeringCase{25.0f, 5.0f, 5.0f, 0.0f},
+                    SteeringCase{-7.5f, 5.0f, -1.5f, 0.0f}, SteeringCase{150.0f, 300.0f, 0.5f, 0.0f},
+                    SteeringCase{0.0f, 5.0f, 0.0f, 0.0f},
+                    // a zero sensitivity steers nowhere rather than endlessly
+                    SteeringCase{40.0f, 0.0f, 0.0f, 0.0f}, SteeringCase{0.0f, 0.0f, 0.0f, 0.0f}));
 
 TEST_F(PlayerMotionTest, ADragTheOtherWayCancelsSteeringStillToBeFlown) {
     MainGamePlayer& player = CraftInPlay(Vec3(0.0f, 1.5f, 0.0f));
