@@ -127,7 +127,9 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
         const std::vector<GameWindow::Event>& events = window.PollEvents();
         SyncScreen(engine, window);  // a resize keeps the UI in its reference resolution, scaled
         HandleEvents(engine, events, renderer, window, options, screenshot);
-        if (options.feedWindowInput && !screenshot) gamepad.Poll(engine.Get<Input>());
+        // The gamepad reads the same with the window in the background: it plays only in front.
+        Input& input = engine.Get<Input>();
+        if (options.feedWindowInput && !screenshot && input.focused()) gamepad.Poll(input);
 
         const bool fixed = screenshot || frame == 0 || options.fixedFrameLength > 0.0f;
         const float length =
