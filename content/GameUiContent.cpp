@@ -123,7 +123,7 @@ void BuildMainGameTitleUI(GameObject& root) {
         Style::MakeButton(root, "TitleButton", "Tap to start", Style::ButtonRole::Primary);
     Style::PlaceBottom(*start.GetComponent<engine::RectTransform>(), 360.0f,
                        {Style::kButtonWidth, Style::kButtonHeight});
-    Style::BindKey(start, engine::KeyCode::Space);
+    Style::BindMainKeys(start);
     root.AddComponent<Zephra::MainGameTitleUIManager>(Zephra::MainGameTitleUIManager::Settings{start});
     root.SetActive(false);
 }
@@ -142,7 +142,7 @@ void BuildMainGameInGameUI(GameObject& root) {
     engine::Button& next = Style::MakeButton(display, "NextButton", "Next", Style::ButtonRole::Primary);
     Style::PlaceBottom(*next.GetComponent<engine::RectTransform>(), 360.0f,
                        {Style::kButtonWidth, Style::kButtonHeight});
-    Style::BindKey(next, Style::kForwardKey);
+    Style::BindMainKeys(next);
     // What it is, and that it is a choice: the game grants nothing for watching.
     engine::Button& ad = Style::MakeButton(display, "AdButton", "Watch an ad to support Zephra (optional)",
                                            Style::ButtonRole::Secondary);

@@ -18,11 +18,24 @@ void TLW_KeyBind::Awake() {
     if (!m_targetButton) m_targetButton = GetComponent<engine::Button>();
 }
 
-void TLW_KeyBind::Update() {
-    if (m_bindKey == engine::KeyCode::None) return;
+engine::KeyCode TLW_KeyBind::KeyWentDown() const {
     const engine::Input& input = engine().Get<engine::Input>();
-    if (input.GetKeyDown(m_bindKey)) PressDown();
-    if (m_pointerEventData && m_pointerEventData->pointerPress && input.GetKeyUp(m_bindKey)) Release();
+    if (m_bindKey != engine::KeyCode::None && input.GetKeyDown(m_bindKey)) return m_bindKey;
+    for (const engine::KeyCode key : m_moreKeys) {
+        if (key != engine::KeyCode::None && input.GetKeyDown(key)) return key;
+    }
+    return engine::KeyCode::None;
+}
+
+void TLW_KeyBind::Update() {
+    const engine::Input& input = engine().Get<engine::Input>();
+    // A second key going down while one press is held does not press again.
+    const engine::KeyCode down = KeyWentDown();
+    if (down != engine::KeyCode::None && !(m_pointerEventData && m_pointerEventData->pointerPress)) {
+        m_pressKey = down;
+        PressDown();
+    }
+    if (m_pointerEventData && m_pointerEventData->pointerPress && input.GetKeyUp(m_pressKey)) Release();
 }
 
 std::optional<engine::Vec2> TLW_KeyBind::ScreenPositionOf(const engine::Button& button) const {

@@ -15,7 +15,8 @@ namespace Tollvane {
 // Lets a key press a UI button as a finger would: pointer-down on key down, pointer-up and click
 // on key up, but only while the button is the top-most UI element at its own screen position (a
 // dialog over it, or the button scrolled away, makes the key do nothing). A key release after a
-// rejected press does nothing.
+// rejected press does nothing. Further keys (_moreKeys) press it the same way; the key that pressed
+// it is the one whose release clicks.
 //
 // The button's screen position: on an overlay canvas its world x and y are screen pixels already;
 // on a camera (or world-space) canvas its world position is projected through the canvas's camera.
@@ -25,12 +26,17 @@ public:
         // The button the key presses; none: the button on the key bind's own object.
         engine::Ref<engine::Button> _targetButton;
         engine::KeyCode _bindKey = engine::KeyCode::None;
+        // Other keys that press the button too (a screen's main button: Enter and Space).
+        std::vector<engine::KeyCode> _moreKeys;
     };
 
     explicit TLW_KeyBind(Settings settings)
-        : m_targetButton(settings._targetButton), m_bindKey(settings._bindKey) {}
+        : m_targetButton(settings._targetButton),
+          m_bindKey(settings._bindKey),
+          m_moreKeys(std::move(settings._moreKeys)) {}
 
     engine::KeyCode bindKey() const { return m_bindKey; }
+    const std::vector<engine::KeyCode>& moreKeys() const { return m_moreKeys; }
     engine::Button* targetButton() const { return m_targetButton.get(); }
     // The synthetic press in progress, if any.
     const engine::PointerEventData* pointerEventData() const {
@@ -48,7 +54,12 @@ private:
     std::optional<engine::Vec2> ScreenPositionOf(const engine::Button& button) const;
 
     engine::Ref<engine::Button> m_targetButton;
+    // The first of the keys that went down in this frame; None when none did.
+    engine::KeyCode KeyWentDown() const;
+
     engine::KeyCode m_bindKey;
+    std::vector<engine::KeyCode> m_moreKeys;
+    engine::KeyCode m_pressKey = engine::KeyCode::None;  // the key of the press in progress
     std::optional<engine::PointerEventData> m_pointerEventData;
 
     // Scratch list of every key bind, emptied after each use.

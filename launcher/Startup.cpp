@@ -86,6 +86,7 @@ bool ProvideServices(engine::Engine& engine, const LauncherOptions& options, Run
     if (dataFolder && !LockDataFolder(*dataFolder, context)) return false;
     engine::Resources::SetRoot(engine::Resources::DefaultRoot(ZEPHRA_SOURCE_DIR "/assets"));
     ProvidePreferenceStore(engine, dataFolder);
+    context.dataFolder = dataFolder;
     engine.Provide(std::make_unique<engine::Clock>());
     engine.Provide(
         std::make_unique<engine::InstallerName>(engine::InstallerName::Resolve(options.installer)));

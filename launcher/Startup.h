@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "launcher/LauncherOptions.h"
 
@@ -26,7 +28,8 @@ struct RunContext {
     std::unique_ptr<engine::TemporaryFolder> temporaryData;
     // Held from before the preference store opens until after the engine has closed it.
     std::unique_ptr<engine::DataFolderLock> dataFolderLock;
-    std::unique_ptr<engine::WavWriter> audioOut;  // outlives the engine's audio that writes it
+    std::unique_ptr<engine::WavWriter> audioOut;      // outlives the engine's audio that writes it
+    std::optional<std::filesystem::path> dataFolder;  // none: settings last only for this run
 };
 
 // Installs the start-up services: the preference store in the chosen data folder, the clock,

@@ -34,8 +34,9 @@ public:
     static constexpr float kClearResultDelay = 1.5f;
     static constexpr float kFailedResultDelay = 1.0f;
 
-    // The pointer's horizontal movement in screen pixels since the previous drag event, 0 when the
-    // pointer is lifted. Invoked by MainGameCharacterController.
+    // The pointer's horizontal movement in the UI's reference units since the previous drag event
+    // (0 when the pointer is lifted), or a held steering key's or the stick's share of a frame.
+    // Invoked by MainGameCharacterController.
     static const KeyValueChange& s_keyValueChange() { return s_keyValueChangeCallback; }
     static void s_keyValueChange(KeyValueChange callback) { s_keyValueChangeCallback = std::move(callback); }
     // The craft reached the goal while flying. Invoked by MainGamePlayer.
