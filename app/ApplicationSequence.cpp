@@ -11,9 +11,13 @@
 
 namespace Tollvane {
 
-void ApplicationSequence::Start() {
+void ApplicationSequence::LoadSavedSettings() {
     Zephra::WorkZephra::LoadSaveData();
     CommonSettingsSaveData::LoadSaveData();
+}
+
+void ApplicationSequence::Start() {
+    LoadSavedSettings();
     if (engine::CanvasGroup* logo = m_brevilLogo.get()) {
         logo->SetAlpha(0.0f);
         logo->gameObject().SetActive(true);

@@ -30,6 +30,11 @@ public:
 
     explicit ApplicationSequence(Settings settings) : m_brevilLogo(std::move(settings.brevilLogo)) {}
 
+    // The saved progress and settings into memory, the stage number first: the splash's loads. A
+    // launch that starts in another scene runs them before that scene, or its first save would
+    // write defaults over the player's progress.
+    static void LoadSavedSettings();
+
 protected:
     void Start() override;
     void OnDestroy() override;

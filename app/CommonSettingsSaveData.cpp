@@ -20,6 +20,12 @@ CommonSettingsSaveData::AdvertisingStatus ReadAdvertisingStatus(const engine::Pr
     return known ? static_cast<Status>(stored) : Status::Disallowed;
 }
 
+std::string ReadAdId(const engine::PreferenceStore& store) {
+    std::string stored = store.GetString(SaveKeys::kAdId, "");
+    if (stored.size() > CommonSettingsSaveData::kAdIdMaxLength) stored.clear();
+    return stored;
+}
+
 }  // namespace
 
 std::string CommonSettingsSaveData::DefaultLatestTermsDate() {
@@ -42,7 +48,7 @@ void CommonSettingsSaveData::LoadSaveData() {
     s_isVibration = ReadBool(store, SaveKeys::kIsVibration, true);
     s_isCreateUserId = ReadBool(store, SaveKeys::kIsCreateUserId, false);
     s_isTutorialComp = ReadBool(store, SaveKeys::kIsTutorialComp, false);
-    s_adId = store.GetString(SaveKeys::kAdId, "");
+    s_adId = ReadAdId(store);
 }
 
 void CommonSettingsSaveData::Reset() {

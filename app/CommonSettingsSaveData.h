@@ -34,6 +34,10 @@ public:
     // What the user allows for advertising and attribution; stored as its integer value.
     enum class AdvertisingStatus : int32_t { Disallowed = 0, OptOut = 1, OptIn = 2 };
 
+    // The attribution service's device ids are 32 hex characters. A stored id longer than that is
+    // no real one: it loads as absent, so the id is read again (and its rewrite replaces it).
+    static constexpr size_t kAdIdMaxLength = 32;
+
     CommonSettingsSaveData() = delete;
 
     static inline std::string s_latestTermsDate;  // tick text of the latest agreement

@@ -8,6 +8,7 @@ void WorkMainGame::Init() {
     s_playerTransform.reset();
     s_rescueNum = 0;
     s_storeNum = 0;
+    s_caughtNum = 0;
 }
 
 void WorkMainGame::Reset() {

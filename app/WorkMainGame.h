@@ -31,6 +31,9 @@ public:
     static inline int32_t s_rescueNum = 0;
     // People stored into the craft at gates since the scene started.
     static inline int32_t s_storeNum = 0;
+    // People caught since the scene started, whatever became of them (stored, hanging or lost):
+    // the rig adds one per catch; the result screen shows it beside the stored count.
+    static inline int32_t s_caughtNum = 0;
 
     // The rope's link renderers in chain order, from the craft downwards. The rig simulation
     // empties and refills the list while the scene's objects are created (before Init runs), so
@@ -42,7 +45,7 @@ public:
         s_simulationMeshsList = std::move(meshs);
     }
 
-    // Resets the scene-shared state: the three handles to none, both counts to 0.
+    // Resets the scene-shared state: the three handles to none, the counts to 0.
     static void Init();
 
     // Tests: everything back to its static initial value, the link list included.

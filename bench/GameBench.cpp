@@ -3,6 +3,8 @@
 //   - the headless speed of stage 1 from the title to the result (game seconds per wall second);
 //   - the frames of the busiest catalogue stage in play: their median and the heap allocations per
 //     frame of the update loop (the bot's own steering included);
+//   - the audio layer's share of those frames: the sound's update (rotor, music, switch, listener)
+//     and the loopback's mixing of the frame's samples, as --audio-out renders them;
 //   - the load of "MainGame" with the longest stage, from the load request to the end of its first
 //     frame, with the navigation cache cleared first (cold) and kept (warm).
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include "app/WorkZephra.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -189,6 +192,60 @@ void BM_BusiestStageInPlay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BusiestStageInPlay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Notes the time at its place in a frame phase: two of them around the audio layer's hooks.
+class PhaseClock : public engine::FrameHooks {
+public:
+    explicit PhaseClock(int order) : m_order(order) {}
+    int hookOrder() const override { return m_order; }
+    void OnAfterLateUpdate(const engine::Time&) override { update = Clock::now(); }
+    void OnEndOfFrame() override { endOfFrame = Clock::now(); }
+    Clock::time_point update;
+    Clock::time_point endOfFrame;
+
+private:
+    int m_order;
+};
+
+// The busiest stage in play with its sound rendered as --audio-out renders it (into /dev/null): the
+// audio layer's update in each frame (the game's sound and the audio system, between two clocks
+// around their hooks) and the loopback's mixing of the frame's samples at its end.
+void BM_AudioBusiestStageInPlay(benchmark::State& state) {
+    for (auto _ : state) {
+        PhaseClock before(89);  // GameAudio runs at 90, the audio system at 100
+        PhaseClock after(101);
+        Game game(kBusiestStage);
+        game.options.audioOut = "/dev/null";
+        if (!launcher::ProvideSound(game.engine, game.options, game.context)) {
+            state.SkipWithError("no loopback sound");
+            return;
+        }
+        game.engine.AddHooks(&before);
+        game.engine.AddHooks(&after);
+        game.Launch();
+        for (int frame = 0; frame < kFrameCap && !game.InPlay(); ++frame) game.engine.Frame(kFrame);
+        for (int i = 0; i < kSettleFrames; ++i) game.engine.Frame(kFrame);
+        std::vector<double> updates;
+        std::vector<double> mixes;
+        updates.reserve(kMeasuredPlayFrames);
+        mixes.reserve(kMeasuredPlayFrames);
+        for (int i = 0; i < kMeasuredPlayFrames && game.InPlay(); ++i) {
+            game.engine.Frame(kFrame);
+            updates.push_back(Milliseconds(after.update - before.update));
+            mixes.push_back(Milliseconds(after.endOfFrame - before.endOfFrame));
+        }
+        game.engine.RemoveHooks(&before);
+        game.engine.RemoveHooks(&after);
+        if (updates.size() < kMeasuredPlayFrames / 2) state.SkipWithError("the stage ended too soon");
+        std::sort(updates.begin(), updates.end());
+        state.SetIterationTime(Median(updates) / 1e3);
+        state.counters["frames"] = static_cast<double>(updates.size());
+        state.counters["update_median_ms"] = Median(updates);
+        state.counters["update_p99_ms"] = updates.empty() ? 0.0 : updates[updates.size() * 99 / 100];
+        state.counters["mix_median_ms"] = Median(mixes);
+    }
+}
+BENCHMARK(BM_AudioBusiestStageInPlay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // From the request to load "MainGame" with the longest stage to the end of its first frame. The
 // launch scene is passed first, as the player passes it; cold clears the navigation cache, so the

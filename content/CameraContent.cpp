@@ -48,8 +48,9 @@ void BuildMainGameCameraManager(GameObject& root) {
         .clear = engine::CameraClear::DepthOnly, .depth = 1.0f, .cullingMask = 1u << kUiLayer});
 
     GameObject& cameras = scene.CreateGameObject("CharacterCameras", &root.transform());
-    // Title: in front of the craft, slightly to the side, looking back at it.
-    engine::VirtualCamera& title = MakeVirtualCamera(cameras, "TitleCamera", {2.5f, 1.2f, 6.0f}, {}, 50.0f);
+    // Title: behind the craft, a little to its side and high enough to look over the start gate,
+    // so the craft stands against the course ahead and the sky rather than the gate.
+    engine::VirtualCamera& title = MakeVirtualCamera(cameras, "TitleCamera", {-0.9f, 1.9f, -7.2f}, {}, 50.0f);
     // Synthetic: behind and above; its rotation and offset are driven between the references.
     engine::VirtualCamera& synthetic =
         MakeVirtualCamera(cameras, "SyntheticCamera", {0.0f, 4.5f, -8.0f}, {26.0f, 0.0f, 0.0f});

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "content/MenuContent.h"
+#include "content/ResultBackdrop.h"
 #include "content/UiStyle.h"
 #include "content/WizardContent.h"
 #include "engine/core/Engine.h"
@@ -42,6 +43,24 @@ constexpr float kCounterScale = 0.006f;
 constexpr float kCountSize = 80.0f;
 constexpr float kPopUpSize = 64.0f;
 constexpr engine::Color kCounterOutline{0.05f, 0.10f, 0.20f, 0.55f};
+// The pop-up's own plate: darker than the count's, since the pop-up often floats over pale sky.
+constexpr engine::Color kPopUpPlate{0.04f, 0.08f, 0.16f, 0.72f};
+constexpr engine::Vec2 kPopUpPlateSize{120.0f, 88.0f};
+constexpr float kPopUpLift = 6.0f;  // reference units between its first place and its bottom edge
+// The result's counts, white and pale gold on the dimmed view, centred under the logo.
+constexpr engine::Color kScoreText{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kScoreDetail{0.86f, 0.89f, 0.94f, 1.0f};
+constexpr engine::Color kBestText{1.0f, 0.84f, 0.36f, 1.0f};
+constexpr engine::Color kScoreCard{0.02f, 0.04f, 0.09f, 0.55f};
+constexpr float kScoreY = 150.0f;
+constexpr float kBestY = 40.0f;
+constexpr float kScoreSize = 88.0f;
+constexpr float kScoreDetailSize = 52.0f;
+// The score ends and the caught count begins a little right of the centre line, so that the pair
+// reads as one centred line for the common two-digit counts.
+constexpr float kScoreSplitX = 110.0f;
+constexpr float kScoreGap = 24.0f;
+constexpr float kAdLabelSize = 42.0f;
 
 engine::Template TemplateNamed(const GameObject& root, std::string_view name) {
     const engine::Template* found = root.engine().templates().Find(name);
@@ -55,6 +74,15 @@ engine::Text& MakeBigText(GameObject& parent, std::string name, std::string text
     label.SetColor(color);
     label.SetWrap(false);
     return label;
+}
+
+engine::Text& MakeResultText(GameObject& parent, std::string name, float size, engine::Color color,
+                             engine::TextAnchor alignment, engine::Vec2 centre, float width) {
+    engine::Text& text = MakeBigText(parent, std::move(name), "", size, color);
+    text.SetAlignment(alignment);
+    text.rectTransform()->SetSizeDelta({width, size * 1.4f});
+    text.rectTransform()->SetAnchoredPosition(centre);
+    return text;
 }
 
 // A logo: a rounded plate with a large word on it, resting at local x 0.
@@ -95,7 +123,7 @@ void BuildMainGameTitleUI(GameObject& root) {
         Style::MakeButton(root, "TitleButton", "Tap to start", Style::ButtonRole::Primary);
     Style::PlaceBottom(*start.GetComponent<engine::RectTransform>(), 360.0f,
                        {Style::kButtonWidth, Style::kButtonHeight});
-    Style::BindKey(start, engine::KeyCode::Space);
+    Style::BindMainKeys(start);
     root.AddComponent<Zephra::MainGameTitleUIManager>(Zephra::MainGameTitleUIManager::Settings{start});
     root.SetActive(false);
 }
@@ -106,6 +134,7 @@ void BuildMainGameInGameUI(GameObject& root) {
     result.Stretch();
     GameObject& display = result.gameObject();
     display.AddComponent<engine::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    display.AddComponent<ResultBackdrop>();
 
     engine::Image& clearLogo =
         MakeLogo(display, "ClearLogo", "STAGE CLEAR!", kClearLogoColor, kClearLogoText);
@@ -113,15 +142,43 @@ void BuildMainGameInGameUI(GameObject& root) {
     engine::Button& next = Style::MakeButton(display, "NextButton", "Next", Style::ButtonRole::Primary);
     Style::PlaceBottom(*next.GetComponent<engine::RectTransform>(), 360.0f,
                        {Style::kButtonWidth, Style::kButtonHeight});
-    Style::BindKey(next, Style::kForwardKey);
-    engine::Button& ad =
-        Style::MakeButton(display, "AdButton", "Watch an ad (optional)", Style::ButtonRole::Secondary);
+    Style::BindMainKeys(next);
+    // What it is, and that it is a choice: the game grants nothing for watching.
+    engine::Button& ad = Style::MakeButton(display, "AdButton", "Watch an ad to support Zephra (optional)",
+                                           Style::ButtonRole::Secondary);
     Style::PlaceBottom(*ad.GetComponent<engine::RectTransform>(),
                        360.0f + Style::kButtonHeight + Style::kSpacing,
                        {Style::kButtonWidth, Style::kButtonHeight});
+    ad.gameObject().GetComponentInChildren<engine::Text>()->SetFontSize(kAdLabelSize);
 
-    auto& manager = display.AddComponent<Zephra::MainGameUIResultManager>(
-        Zephra::MainGameUIResultManager::Settings{clearLogo, failedLogo.gameObject(), next, ad});
+    // A dark card under the counts keeps them clear of whatever of the stage shows behind.
+    engine::Image& card = Style::MakeBox(display, "ScoreCard", kScoreCard, 40.0f);
+    card.SetRaycastTarget(false);
+    card.rectTransform()->SetSizeDelta({920.0f, kScoreY - kBestY + 1.6f * kScoreSize});
+    card.rectTransform()->SetAnchoredPosition({0.0f, 0.5f * (kScoreY + kBestY)});
+    const float scoreWidth = 620.0f;
+    engine::Text& score =
+        MakeResultText(display, "ScoreText", kScoreSize, kScoreText, engine::TextAnchor::MiddleRight,
+                       {kScoreSplitX - 0.5f * scoreWidth, kScoreY}, scoreWidth);
+    const float caughtWidth = 420.0f;
+    engine::Text& caught =
+        MakeResultText(display, "CaughtText", kScoreDetailSize, kScoreDetail, engine::TextAnchor::MiddleLeft,
+                       {kScoreSplitX + kScoreGap + 0.5f * caughtWidth, kScoreY - 8.0f}, caughtWidth);
+    engine::Text& best = MakeResultText(display, "BestText", kScoreDetailSize, kBestText,
+                                        engine::TextAnchor::MiddleCenter, {0.0f, kBestY}, 900.0f);
+
+    auto& manager =
+        display.AddComponent<Zephra::MainGameUIResultManager>(Zephra::MainGameUIResultManager::Settings{
+            .clearLogo = clearLogo,
+            .failed = failedLogo.gameObject(),
+            .nextButton = next,
+            .adButton = ad,
+            .nextLabel = next.gameObject().GetComponentInChildren<engine::Text>(),
+            .scoreText = score,
+            .caughtText = caught,
+            .bestText = best,
+            .scoreCard = card.gameObject(),
+        });
     root.AddComponent<Zephra::MainGameInGameUIManager>(Zephra::MainGameInGameUIManager::Settings{manager});
 }
 
@@ -181,10 +238,26 @@ void BuildMainGame3DPlayerUI(GameObject& root) {
     engine::Text& count = makeLabel("CharactersNum", kCountSize);
     count.SetText("0");
     count.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    // The pop-up and its plate stand on their bottom edges, so from its first place (0.3 above
+    // the count) the pop-up sits clear above the count's plate and rises from there.
+    engine::RectTransform& popUpPlateRect =
+        engine::CreateUIObject(root.scene(), "IncreasePlate", &root.transform());
+    popUpPlateRect.SetSizeDelta(kPopUpPlateSize);
+    popUpPlateRect.SetPivot({0.5f, -kPopUpLift / kPopUpPlateSize.y});
+    popUpPlateRect.transform().SetLocalScale(engine::Vec3(kCounterScale));
+    popUpPlateRect.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    popUpPlateRect.gameObject().AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
+    engine::Image& popUpPlate = popUpPlateRect.gameObject().AddComponent<engine::Image>();
+    popUpPlate.SetRoundedRectangle(40.0f);
+    popUpPlate.SetColor(kPopUpPlate);
+    popUpPlate.SetRaycastTarget(false);
     engine::Text& popUp = makeLabel("IncreaseAvatarNum", kPopUpSize);
+    engine::RectTransform& popUpRect = *popUp.rectTransform();
+    popUpRect.SetSizeDelta({300.0f, kPopUpPlateSize.y});
+    popUpRect.SetPivot({0.5f, -kPopUpLift / kPopUpPlateSize.y});
     popUp.transform().SetLocalPosition({0.0f, Zephra::MainGame3DPlayerUIManager::kPopUpStartY, 0.0f});
     root.AddComponent<Zephra::MainGame3DPlayerUIManager>(
-        Zephra::MainGame3DPlayerUIManager::Settings{popUp, count});
+        Zephra::MainGame3DPlayerUIManager::Settings{popUp, count, popUpPlate});
     root.AddComponent<Zephra::BillBoard>();
 }
 

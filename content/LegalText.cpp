@@ -1,14 +1,17 @@
 #include "content/LegalText.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/TextLayout.h"
 
 namespace content {
 namespace {
+
+// Far above the longest text (the licences, about 34 KB); laying out more would stall the page.
+constexpr uintmax_t kMaxLegalTextBytes = 1u << 20;
+
+constexpr LegalDocument kDocuments[] = {LegalDocument::TermsOfUse, LegalDocument::CaliforniaAddendum,
+                                        LegalDocument::Licenses};
 
 // A heading of the short-line kind is at most this many code points long.
 constexpr size_t kShortLine = 60;
@@ -54,15 +57,19 @@ std::string_view LegalFileName(LegalDocument document) {
 }
 
 std::string ReadLegalText(LegalDocument document) {
-    const std::filesystem::path file = engine::Resources::Root() / LegalFileName(document);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in.is_open()) text << in.rdbuf();
-    if (text.str().empty()) {
-        engine::Log::Error("assets: cannot read {}", file.string());
-        return "This text could not be loaded. Please reinstall the game to read it.";
+    std::string text;
+    try {
+        text = engine::Resources::ReadTextFile(LegalFileName(document), kMaxLegalTextBytes);
+    } catch (const engine::AssetException& failure) {
+        engine::Log::Error("assets: {}", failure.error().Message());
     }
-    return text.str();
+    if (text.empty()) return "This text could not be loaded. Please reinstall the game to read it.";
+    return text;
+}
+
+void RequireLegalTexts() {
+    for (LegalDocument document : kDocuments)
+        engine::Resources::RequireText(std::string(LegalFileName(document)), kMaxLegalTextBytes);
 }
 
 std::vector<LegalParagraph> SplitLegalText(std::string_view text, HeadingRule rule) {

@@ -13,9 +13,14 @@ enum class LegalDocument { TermsOfUse, CaliforniaAddendum, Licenses };
 // nothing from outside the game chooses which file is read.
 std::string_view LegalFileName(LegalDocument document);
 
-// The document's text, read from the file at the call. When the file cannot be read, one log line
-// names it and a short notice stands in, so a page never shows up empty without a word.
+// The document's text, read from the file at the call through the assets' guarded reader. When the
+// file cannot be read (or is empty), one log line names it and a short notice stands in, so a page
+// never shows up empty without a word.
 std::string ReadLegalText(LegalDocument document);
+
+// Registers every legal text as a required asset, so a missing, empty, oversized or irregular file
+// (a FIFO, a link to a device) stops the game at launch.
+void RequireLegalTexts();
 
 // One block of a legal text as the embedded pages show it.
 struct LegalParagraph {

@@ -11,9 +11,12 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/CreatePrefab.h"
 #include "game/flow/MainGameSequence.h"
 #include "game/flow/MainGameUpdateManager.h"
+#include "game/ui/MainGameFocusPause.h"
 
 namespace content {
 namespace {
@@ -58,6 +61,27 @@ engine::Canvas& BuildSteeringArea(engine::Scene& scene) {
     return canvas;
 }
 
+// The paused view over everything (the ad too): the picture dimmed under a pause sign, two bars
+// that read in every language.
+void BuildFocusPause(engine::Scene& scene) {
+    engine::GameObject& canvasObject = scene.CreateGameObject("FocusPauseCanvas");
+    UiStyle::MakeScreenCanvas(canvasObject, kFocusPauseSortingOrder, true);
+    engine::Image& view =
+        UiStyle::MakeFill(canvasObject, "PausedView", engine::Color{0.0f, 0.0f, 0.0f, 0.55f});
+    for (const float x : {-kPauseBarGap, kPauseBarGap}) {
+        engine::Image& bar = UiStyle::MakeBox(view.gameObject(), "PauseBar",
+                                              engine::Color{1.0f, 1.0f, 1.0f, 0.95f}, kPauseBarWidth * 0.3f);
+        bar.SetRaycastTarget(false);
+        engine::RectTransform& rect = *bar.rectTransform();
+        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect.SetSizeDelta({kPauseBarWidth, kPauseBarHeight});
+        rect.SetAnchoredPosition({x, 0.0f});
+    }
+    view.gameObject().SetActive(false);
+    canvasObject.AddComponent<Zephra::MainGameFocusPause>(
+        Zephra::MainGameFocusPause::Settings{&view.gameObject()});
+}
+
 }  // namespace
 
 void BuildMainGameScene(engine::Scene& scene) {
@@ -65,6 +89,7 @@ void BuildMainGameScene(engine::Scene& scene) {
     auto& updateManager =
         scene.CreateGameObject("MainGameUpdateManager").AddComponent<Zephra::MainGameUpdateManager>();
     engine::Canvas& steering = BuildSteeringArea(scene);
+    BuildFocusPause(scene);
     Zephra::MainGameSequence::Settings settings;
     settings.objectManagerPrefab = templates.Get(kObjectManagerTemplate);
     settings.uiManagerPrefab = templates.Get(kMainGameUIManager);

@@ -14,6 +14,8 @@ namespace content {
 //   "SteeringCanvas"         a screen canvas under every game screen (sorting order
 //                            kSteeringSortingOrder) holding the full-screen steering area
 //                            kCharacterControllerTemplate;
+//   "FocusPauseCanvas"       an overlay over everything with MainGameFocusPause and its inactive
+//                            "PausedView" (a dim fill under two pause bars);
 //   "MainGameSequence"       the root: on creation it instantiates "MainGameCameraManager", the
 //                            object manager, "MainGameUIManager" and kMainGameLightManager under
 //                            itself.
@@ -24,6 +26,11 @@ inline const std::string kMainGameLightRig = "MainGameLightRig";
 
 // Below the title (kTitleSortingOrder) and everything else: only a press nothing else takes steers.
 inline constexpr int kSteeringSortingOrder = 0;
+// The paused view while the window has not the focus: over every other canvas, the ad's too.
+inline constexpr int kFocusPauseSortingOrder = 2000;
+inline constexpr float kPauseBarWidth = 70.0f;  // reference units
+inline constexpr float kPauseBarHeight = 240.0f;
+inline constexpr float kPauseBarGap = 65.0f;  // from the centre to each bar's centre
 
 // Registers the two light templates and the game scene. Called once from RegisterAll, after the
 // camera, UI and craft content whose templates the scene names.

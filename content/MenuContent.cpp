@@ -425,6 +425,7 @@ void RegisterMenu(engine::Engine& engine) {
     templates.Register(kTermsOfUsePage, BuildTermsOfUsePage);
     templates.Register(kCaliforniaAddendumPage, BuildCaliforniaAddendumPage);
     templates.Register(kLicensesPage, BuildLicensesPage);
+    RequireLegalTexts();
     templates.Register(kRegulationUIManager, BuildRegulationUIManager);
 }
 

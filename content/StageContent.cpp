@@ -126,8 +126,11 @@ void BuildStage(engine::GameObject& root, const StageLayout& layout) {
     engine::GameObject& gimmicks = AddChild(root, "Gimmicks");
     if (layout.startGate) Place(gimmicks, layout.startGate->templateName, layout.startGate->position);
     for (const PlacedDesc& gate : layout.gates) Place(gimmicks, gate.templateName, gate.position);
-    for (const PlacedDesc& obstacle : layout.obstacles)
-        Place(gimmicks, obstacle.templateName, obstacle.position);
+    for (const PlacedDesc& obstacle : layout.obstacles) {
+        // The template is kObstacleWidth across; a wider or narrower one is stretched along x.
+        if (engine::GameObject* placed = Place(gimmicks, obstacle.templateName, obstacle.position))
+            placed->transform().SetLocalScale(Vec3(obstacle.width / kObstacleWidth, 1.0f, 1.0f));
+    }
     Place(gimmicks, layout.goal.templateName, layout.goal.position);
     PlaceCameraSwitches(root, layout.cameras);
     Zephra::MainGameStageInfo::Settings settings;

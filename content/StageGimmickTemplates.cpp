@@ -10,6 +10,7 @@
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MaterialLibrary.h"
+#include "game/craft/MainGamePlayer.h"
 #include "game/stage/MainGameStageGimmick_Gate.h"
 #include "game/stage/MainGameStageGimmick_Goal.h"
 #include "game/stage/MainGameStageGimmick_Obstacle.h"
@@ -24,8 +25,11 @@ using engine::Vec3;
 // The stage's width: gates, the goal and the start gate span it.
 constexpr float kCourseWidth = 10.0f;
 // Gate and goal triggers reach far above their posts: the craft climbs half a unit per person
-// hanging, so with a long chain it flies well over the visible frame and must still pass through.
-constexpr float kPassTriggerHeight = 40.0f;
+// hanging, so with a long chain it flies well over the visible frame and must still pass through,
+// up to the height of a chain of every person a layout may hold (and a little more).
+constexpr float kPassTriggerHeight =
+    Zephra::MainGamePlayer::kBaseHeight +
+    Zephra::MainGamePlayer::kHeightPerPerson * static_cast<float>(StageLimits::kMaxPeople) + 10.0f;
 
 void AddTrigger(engine::GameObject& root, const Vec3& center, const Vec3& size) {
     root.AddComponent<engine::BoxCollider>(
@@ -138,8 +142,10 @@ void RegisterGimmickMaterials(engine::MaterialLibrary& materials) {
     materials.Add("StartGate", Color{0.98f, 0.82f, 0.18f, 1.0f});
     materials.Add("StartGateStripe", Color{0.12f, 0.12f, 0.12f, 1.0f});
     materials.Add("Ground", Color{0.47f, 0.74f, 0.38f, 1.0f});
-    materials.Add("CloudBlue", Color{0.96f, 0.98f, 1.0f, 1.0f});
-    materials.Add("CloudRed", Color{1.0f, 0.86f, 0.80f, 1.0f});
+    // Beyond white: the renderer multiplies a colour by the light and clamps, so a cloud's
+    // shaded side, lit only by the ambient and the sky fill, still reads white, not grey.
+    materials.Add("CloudBlue", Color{2.0f, 1.98f, 1.92f, 1.0f});
+    materials.Add("CloudRed", Color{2.1f, 1.95f, 1.8f, 1.0f});
 }
 
 void RegisterStageGimmickTemplates(engine::Engine& engine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,39 @@ inline constexpr char kGoalTemplate[] = "GimmickGoal";
 inline constexpr char kStartGateTemplate[] = "GimmickStartGate";
 inline constexpr char kCloudTemplate[] = "StageCloud";
 
+// The ranges of a layout's counts and numbers, checked at launch with the file and the field: wide
+// enough for every stage the game ships (and the benchmarks' busiest), narrow enough that a stage
+// always ends, a frame stays short and the navigation surface stays small.
+struct StageLimits {
+    static constexpr float kMaxLength = 2000.0f;       // length: above 0, at most this
+    static constexpr float kMaxCoordinate = 2500.0f;   // every coordinate of a position: within ±
+    static constexpr float kMaxFloorWidth = 50.0f;     // a floor box's x and y edges
+    static constexpr float kMaxFloorDepth = 2500.0f;   // a floor box's z edge
+    static constexpr float kMaxSwitchSize = 500.0f;    // a camera switch's edges
+    static constexpr float kMaxCloudScale = 100.0f;    // a cloud's scale, each axis
+    static constexpr float kMaxRotation = 360.0f;      // a camera's Euler angles: within ±
+    static constexpr float kMaxObstacleWidth = 10.0f;  // an obstacle's width: above 0, at most this
+    static constexpr size_t kMaxFloorBoxes = 50;
+    static constexpr size_t kMaxPeople = 300;
+    static constexpr size_t kMaxEnemies = 100;
+    static constexpr size_t kMaxGates = 50;
+    static constexpr size_t kMaxObstacles = 200;
+    static constexpr size_t kMaxClouds = 200;
+    static constexpr size_t kMaxCameras = 20;
+};
+
+// The course the craft flies along: x from -kCourseHalfWidth to kCourseHalfWidth.
+inline constexpr float kCourseHalfWidth = 5.0f;
+// An obstacle's width across the course when its entry gives none (the template's own size).
+inline constexpr float kObstacleWidth = 3.0f;
+// People stand at most this far from the middle of the course.
+inline constexpr float kPeopleHalfWidth = 4.0f;
+// Every row of obstacles leaves a free span at least this wide: the craft's trigger is 2.4 wide.
+inline constexpr float kPassWidth = 3.0f;
+// Obstacles closer than this along z form one row: the craft (3.2 deep) cannot weave between the
+// drums (2.8 deep).
+inline constexpr float kObstacleRowDepth = 6.0f;
+
 // One walkable floor box: physics ground (tag "Ground") and navigation surface at once. Axis
 // aligned; its top is what people and enemies stand on.
 struct FloorBoxDesc {
@@ -36,8 +70,11 @@ struct FloorBoxDesc {
 struct PlacedDesc {
     engine::Vec3 position{0.0f};
     std::string templateName;
+    float width = kObstacleWidth;  // obstacles only: across the course
 
-    static PlacedDesc Read(const engine::JsonReader& reader, const char* defaultTemplate);
+    // withWidth: the entry may give "width" (obstacles).
+    static PlacedDesc Read(const engine::JsonReader& reader, const char* defaultTemplate,
+                           bool withWidth = false);
 };
 
 struct CloudDesc {
@@ -72,12 +109,14 @@ struct StageCameraDesc {
 //   goal        (object)      {"position", "template"?: "GimmickGoal"}
 //   startGate?  (object)      {"position", "template"?: "GimmickStartGate"}
 //   enemies?    (list)        {"position", "template"?: "Enemy"}
+//   enemiesOnCourse? (bool)   false: the enemies wait behind the start gate (which they then need)
 //   gates?      (list)        {"position", "template"?: "GimmickGate"}
-//   obstacles?  (list)        {"position", "template"?: "GimmickObstacle"}
+//   obstacles?  (list)        {"position", "width"?: 3, "template"?: "GimmickObstacle"}
 //   clouds?     (list)        {"position", "scale"?: [1,1,1], "template"?: "StageCloud"}
 //   cameras?    (list)        {"switchPosition", "switchSize"?, "cameraPosition", "cameraRotation"?,
 //                              "blendTime"?: 0.5, "finalBattle"?: false, "followPlayer"?: false}
-// Unknown fields are errors (a misspelt optional field would otherwise vanish silently).
+// Unknown fields are errors (a misspelt optional field would otherwise vanish silently), and every
+// count and number lies within StageLimits.
 struct StageLayout {
     float length = 0.0f;
     std::vector<FloorBoxDesc> floor;
@@ -85,6 +124,7 @@ struct StageLayout {
     PlacedDesc goal;
     std::optional<PlacedDesc> startGate;
     std::vector<PlacedDesc> enemies;
+    bool enemiesOnCourse = false;
     std::vector<PlacedDesc> gates;
     std::vector<PlacedDesc> obstacles;
     std::vector<CloudDesc> clouds;
@@ -97,7 +137,9 @@ struct StageLayout {
 };
 
 // The rules between fields: everything that stands on the stage stands on the floor; people,
-// gates, obstacles and enemies lie before the goal; the goal lies within the length; every
+// gates, obstacles and enemies lie before the goal; the goal lies within the length; people stand
+// ahead of the start and at most kPeopleHalfWidth from the middle; enemies wait behind the start
+// gate unless enemiesOnCourse; every row of obstacles leaves a free span of kPassWidth; every
 // template name is registered. Errors name the field ("people[3].position") and the reason.
 std::vector<engine::AssetError> ValidateStageLayout(const StageLayout& layout,
                                                     const engine::TemplateRegistry& templates);

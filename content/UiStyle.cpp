@@ -184,6 +184,14 @@ void UiStyle::BindKey(engine::Button& button, engine::KeyCode key) {
     button.gameObject().AddComponent<Tollvane::TLW_KeyBind>(settings);
 }
 
+void UiStyle::BindMainKeys(engine::Button& button) {
+    Tollvane::TLW_KeyBind::Settings settings;
+    settings._targetButton = &button;
+    settings._bindKey = kForwardKey;
+    settings._moreKeys = {engine::KeyCode::Space};
+    button.gameObject().AddComponent<Tollvane::TLW_KeyBind>(settings);
+}
+
 void UiStyle::PlaceTop(engine::RectTransform& rect, float y, engine::Vec2 size, float x) {
     rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     rect.SetPivot({0.5f, 1.0f});

@@ -111,6 +111,8 @@ struct UiStyle {
     static engine::Toggle& MakeSwitch(engine::GameObject& parent, std::string name);
     // Binds a key to a button (the key presses it while it is the top-most element at its place).
     static void BindKey(engine::Button& button, engine::KeyCode key);
+    // Binds a screen's main button: kForwardKey and Space press it (a gamepad's A arrives as Enter).
+    static void BindMainKeys(engine::Button& button);
 
     // Placement helpers. Top: the element's top edge sits y below the parent's top, horizontally
     // centred at x; Bottom likewise from the parent's bottom.

@@ -162,7 +162,7 @@ Button& ForwardButton(GameObject& page, std::string name, Glossary label, bool w
     const float width = withBack ? UiStyle::kHalfButtonWidth : UiStyle::kButtonWidth;
     const float x = withBack ? UiStyle::kHalfButtonWidth * 0.5f + UiStyle::kSpacing : 0.0f;
     UiStyle::PlaceBottom(RectOf(forward), kBottomRow, {width, UiStyle::kButtonHeight}, x);
-    UiStyle::BindKey(forward, UiStyle::kForwardKey);
+    UiStyle::BindMainKeys(forward);
     return forward;
 }
 

@@ -20,7 +20,7 @@ std::string TLW_ChangeTitle::ReplaceTitle(std::string_view text, std::string_vie
     return result;
 }
 
-void TLW_ChangeTitle::Start() {
+void TLW_ChangeTitle::OnEnable() {
     engine::Text* text = GetComponent<engine::Text>();
     if (!text) return;
     text->SetText(ReplaceTitle(text->text(), TollvaneDefine::instance().title()));

@@ -8,7 +8,9 @@
 namespace Tollvane {
 
 // Writes the game's title (TollvaneDefine's title) into the text on its object in place of every
-// "[[Title]]", before the first frame. A text without the placeholder is written back unchanged.
+// "[[Title]]" whenever the object becomes active: an object activated during a frame (by a delayed
+// call, after that frame's Update) is drawn in that frame, before its Start could run. A text
+// without the placeholder is written back unchanged.
 class TLW_ChangeTitle : public engine::Component {
 public:
     static constexpr std::string_view kPlaceholder = "[[Title]]";
@@ -17,7 +19,7 @@ public:
     static std::string ReplaceTitle(std::string_view text, std::string_view title);
 
 protected:
-    void Start() override;
+    void OnEnable() override;
 };
 
 }  // namespace Tollvane

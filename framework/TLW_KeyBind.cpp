@@ -37,22 +37,28 @@ void TLW_KeyBind::Awake() {
     if (!m_targetButton) m_targetButton = GetComponent<engine::Button>();
 }
 
-bool TLW_KeyBind::KeyWentDown(const engine::Input& input) const {
-    return m_bindKey != engine::KeyCode::None && input.GetKeyDown(m_bindKey);
+engine::KeyCode TLW_KeyBind::KeyWentDown(const engine::Input& input) const {
+    if (m_bindKey != engine::KeyCode::None && input.GetKeyDown(m_bindKey)) return m_bindKey;
+    for (const engine::KeyCode key : m_moreKeys) {
+        if (key != engine::KeyCode::None && input.GetKeyDown(key)) return key;
+    }
+    return engine::KeyCode::None;
 }
 
-bool TLW_KeyBind::KeyWentUp(const engine::Input& input) const {
-    return m_bindKey != engine::KeyCode::None && input.GetKeyUp(m_bindKey);
-}
-
-bool TLW_KeyBind::YieldsToFocus() const {
-    return IsPressKey(m_bindKey) && engine().Get<engine::EventSystem>().selectedGameObject() != nullptr;
+bool TLW_KeyBind::YieldsToFocus(engine::KeyCode key) const {
+    return IsPressKey(key) && engine().Get<engine::EventSystem>().selectedGameObject() != nullptr;
 }
 
 void TLW_KeyBind::Update() {
     const engine::Input& input = engine().Get<engine::Input>();
-    if (KeyWentDown(input) && !YieldsToFocus()) PressDown();
-    if (m_pointerEventData && m_pointerEventData->pointerPress && KeyWentUp(input)) Release();
+    // A second key going down while one press is held does not press again.
+    const engine::KeyCode down = KeyWentDown(input);
+    if (down != engine::KeyCode::None && !(m_pointerEventData && m_pointerEventData->pointerPress) &&
+        !YieldsToFocus(down)) {
+        m_pressKey = down;
+        PressDown();
+    }
+    if (m_pointerEventData && m_pointerEventData->pointerPress && input.GetKeyUp(m_pressKey)) Release();
 }
 
 std::optional<engine::Vec2> TLW_KeyBind::ScreenPositionOf(const engine::Component& element,

@@ -19,7 +19,8 @@ namespace Tollvane {
 // Lets a key press a UI button as a finger would: pointer-down on key down, pointer-up and click
 // on key up, but only while the button is the top-most UI element at its own screen position (a
 // dialog over it, or the button scrolled away, makes the key do nothing). A key release after a
-// rejected press does nothing.
+// rejected press does nothing. Further keys (_moreKeys) press it the same way; the key that pressed
+// it is the one whose release clicks.
 //
 // While an element has keyboard focus (TLW_KeyFocus, through the event system's selected object),
 // Enter and Space press that element instead: a key bind of either key then does nothing.
@@ -32,12 +33,17 @@ public:
         // The button the key presses; none: the button on the key bind's own object.
         engine::Ref<engine::Button> _targetButton;
         engine::KeyCode _bindKey = engine::KeyCode::None;
+        // Other keys that press the button too (a screen's main button: Enter and Space).
+        std::vector<engine::KeyCode> _moreKeys;
     };
 
     explicit TLW_KeyBind(Settings settings)
-        : m_targetButton(settings._targetButton), m_bindKey(settings._bindKey) {}
+        : m_targetButton(settings._targetButton),
+          m_bindKey(settings._bindKey),
+          m_moreKeys(std::move(settings._moreKeys)) {}
 
     engine::KeyCode bindKey() const { return m_bindKey; }
+    const std::vector<engine::KeyCode>& moreKeys() const { return m_moreKeys; }
     engine::Button* targetButton() const { return m_targetButton.get(); }
     // The synthetic press in progress, if any.
     const engine::PointerEventData* pointerEventData() const {
@@ -60,11 +66,10 @@ protected:
         engine::Vec2 position{0.0f};
     };
     virtual std::optional<PressPoint> PressTarget() const;
-    // Whether the bound key went down or up this frame.
-    virtual bool KeyWentDown(const engine::Input& input) const;
-    virtual bool KeyWentUp(const engine::Input& input) const;
-    // Whether this key bind leaves its key to the focused element now.
-    virtual bool YieldsToFocus() const;
+    // The first of its keys that went down in this frame; None when none did.
+    virtual engine::KeyCode KeyWentDown(const engine::Input& input) const;
+    // Whether this key bind leaves the key to the focused element now.
+    virtual bool YieldsToFocus(engine::KeyCode key) const;
 
     // Where an element lies on the screen (bottom-left pixels): its world position, through its
     // canvas's camera where it has one; none when it is behind the camera.
@@ -78,6 +83,8 @@ private:
 
     engine::Ref<engine::Button> m_targetButton;
     engine::KeyCode m_bindKey;
+    std::vector<engine::KeyCode> m_moreKeys;
+    engine::KeyCode m_pressKey = engine::KeyCode::None;  // the key of the press in progress
     std::optional<engine::PointerEventData> m_pointerEventData;
 
     // Scratch list of every key bind, emptied after each use.

@@ -191,12 +191,11 @@ std::optional<TLW_KeyBind::PressPoint> TLW_KeyFocus::PressTarget() const {
     return PressPoint{element, *middle};
 }
 
-bool TLW_KeyFocus::KeyWentDown(const engine::Input& input) const {
-    return input.GetKeyDown(KeyCode::Enter) || input.GetKeyDown(KeyCode::Space);
-}
-
-bool TLW_KeyFocus::KeyWentUp(const engine::Input& input) const {
-    return input.GetKeyUp(KeyCode::Enter) || input.GetKeyUp(KeyCode::Space);
+engine::KeyCode TLW_KeyFocus::KeyWentDown(const engine::Input& input) const {
+    for (const KeyCode key : {KeyCode::Enter, KeyCode::Space}) {
+        if (input.GetKeyDown(key)) return key;
+    }
+    return KeyCode::None;
 }
 
 }  // namespace Tollvane

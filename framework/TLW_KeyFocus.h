@@ -32,7 +32,7 @@ public:
     };
 
     explicit TLW_KeyFocus(Settings settings)
-        : TLW_KeyBind({{}, engine::KeyCode::Enter}),
+        : TLW_KeyBind({{}, engine::KeyCode::Enter, {}}),
           m_ringColor(settings._ringColor),
           m_ringThickness(settings._ringThickness) {}
 
@@ -49,9 +49,8 @@ protected:
     void OnDisable() override;
 
     std::optional<PressPoint> PressTarget() const override;
-    bool KeyWentDown(const engine::Input& input) const override;
-    bool KeyWentUp(const engine::Input& input) const override;
-    bool YieldsToFocus() const override { return false; }
+    engine::KeyCode KeyWentDown(const engine::Input& input) const override;
+    bool YieldsToFocus(engine::KeyCode /*key*/) const override { return false; }
 
 private:
     bool Reaches(const engine::GameObject& element) const;

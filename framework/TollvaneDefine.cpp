@@ -208,6 +208,7 @@ void TollvaneDefine::Reset() {
     s_max.reset();
     s_instance.reset();
     s_isAdvInit = false;
+    s_isTutorialCompHeld = false;
 }
 
 TollvaneInitAdvMax* TollvaneDefine::max() {
@@ -290,13 +291,20 @@ void TollvaneDefine::StartAttribution() const {
     }
     attribution->Start(CreateAttributionConfig());
     engine::Log::Info("TollvaneDefine: attribution started");
-    attribution->TrackEvent(m_launch);
-    engine::Log::Info("TollvaneDefine: launch event tracked ({})", m_launch);
+    if (attribution->TrackEvent(m_launch)) {
+        engine::Log::Info("TollvaneDefine: launch event tracked ({})", m_launch);
+    } else {
+        engine::Log::Warn("TollvaneDefine: launch event not recorded yet ({})", m_launch);
+    }
     if (!CommonSettingsSaveData::s_isCreateUserId) {
-        attribution->TrackEvent(m_createUserId);
-        engine::Log::Info("TollvaneDefine: create-user-id event tracked ({})", m_createUserId);
-        CommonSettingsSaveData::s_isCreateUserId = true;
-        SaveFlag(SaveKeys::kIsCreateUserId);
+        // The once-only flag is stored only when the event is durably recorded: an event lost with
+        // the process is sent again at the next launch.
+        if (attribution->TrackEvent(m_createUserId, &MarkCreateUserIdSent)) {
+            engine::Log::Info("TollvaneDefine: create-user-id event tracked ({})", m_createUserId);
+            MarkCreateUserIdSent();
+        } else {
+            engine::Log::Warn("TollvaneDefine: create-user-id event not recorded yet ({})", m_createUserId);
+        }
     }
     if (TollvaneInitAdvMax* controller = max()) ScheduleAttributionIdRead(*controller);
 }
@@ -335,8 +343,25 @@ void TollvaneDefine::AdjustTutorialComp() const {
         engine::Log::Info("TollvaneDefine: tutorial-complete event waits until attribution is started");
         return;
     }
-    attribution->TrackEvent(m_tutorialComp);
-    engine::Log::Info("TollvaneDefine: tutorial-complete event tracked ({})", m_tutorialComp);
+    if (s_isTutorialCompHeld) return;  // already waiting to be written in this run
+    if (attribution->TrackEvent(m_tutorialComp, &MarkTutorialCompSent)) {
+        engine::Log::Info("TollvaneDefine: tutorial-complete event tracked ({})", m_tutorialComp);
+        MarkTutorialCompSent();
+    } else {
+        engine::Log::Warn("TollvaneDefine: tutorial-complete event not recorded yet ({})", m_tutorialComp);
+        s_isTutorialCompHeld = true;
+    }
+}
+
+void TollvaneDefine::MarkCreateUserIdSent() {
+    engine::Log::Info("TollvaneDefine: create-user-id event recorded");
+    CommonSettingsSaveData::s_isCreateUserId = true;
+    SaveFlag(SaveKeys::kIsCreateUserId);
+}
+
+void TollvaneDefine::MarkTutorialCompSent() {
+    engine::Log::Info("TollvaneDefine: tutorial-complete event recorded");
+    s_isTutorialCompHeld = false;
     CommonSettingsSaveData::s_isTutorialComp = true;
     SaveFlag(SaveKeys::kIsTutorialComp);
 }

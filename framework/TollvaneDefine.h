@@ -117,12 +117,14 @@ public:
     // Whether the saved agreed terms number is at least the configured one.
     bool IsApproval() const;
     // Starts attribution (opted-in users) and the ad controller (opted in or out), once the terms
-    // are agreed. Called at each game scene load while isAdvInit is false, and by the wizard's
-    // finish after it saved the answers. Once it has run, later calls only log.
+    // are agreed. "IsCreateUserId" is stored once the create-user-id event is durably recorded. Called at
+    // each game scene load while isAdvInit is false, and by the wizard's finish after it saved the answers.
+    // Once it has run, later calls only log.
     void InitAdvSDK() const;
     // Sends the tutorial-complete event when agreed and opted in; the caller sends it once. While
     // attribution is not started in this process (opted in only since the launch) the event would
-    // be dropped, so nothing is sent and the flag stays off for a later launch.
+    // be dropped, so nothing is sent and the flag stays off for a later launch. The flag is stored
+    // once the event is durably recorded, which may be later in the run.
     void AdjustTutorialComp() const;
     // Shows a rewarded (or interstitial) ad when agreed and advertising is not disallowed.
     void AdReward() const;
@@ -136,6 +138,9 @@ private:
     void StartAttribution() const;
     sdk::AttributionConfig CreateAttributionConfig() const;
     static void ScheduleAttributionIdRead(TollvaneInitAdvMax& controller);
+    // Set the once-only flags, once their events are durably recorded.
+    static void MarkCreateUserIdSent();
+    static void MarkTutorialCompSent();
     static void ReadAttributionId(engine::Engine& engine);
 
     std::string m_title;
@@ -157,6 +162,8 @@ private:
 
     static inline engine::Asset<TollvaneDefine> s_instance;
     static inline bool s_isAdvInit = false;
+    // A tutorial-complete event tracked in this run and not yet recorded: not tracked twice.
+    static inline bool s_isTutorialCompHeld = false;
     static inline engine::Ref<TollvaneInitAdvMax> s_max;
 };
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "launcher/BuildInfo.h"
 #include "tools/autoplay/ScreenTour.h"
 #include "tools/autoplay/ScreenshotMoment.h"
 
@@ -11,7 +12,13 @@ ParseResult ParseOptions(int argc, char** argv) {
     LauncherOptions options;
     std::string installer;
     CLI::App app{"Zephra: steer the rescue helicopter, catch the fleeing people, clear the stage."};
-    app.add_flag("--headless", options.headless, "Run without a window, with fixed 1/60 s frames");
+    app.set_version_flag("--version", std::string("zephra ") + kVersion + " (commit " + kCommit + ")",
+                         "Print the version and the commit it was built from, and quit");
+    app.add_flag("--headless", options.headless, "Run without a window, with fixed frames (--frame-rate)");
+    app.add_option("--frame-rate", options.frameRate,
+                   "Frames per second of the fixed-length frames of headless, replay, recording and autoplay "
+                   "runs (default 60)")
+        ->check(CLI::Range(10, 240));
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", options.seed, "Seed of the game's random numbers");
     app.add_option("--data-dir", options.dataDir,
@@ -32,7 +39,22 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "for each pass, and print the clear rate")
         ->check(CLI::Range(1, 1000))
         ->needs(autoplay);
+    CLI::Option* replay =
+        app.add_option("--replay", options.replayPath,
+                       "Play this input script instead of a person (headless or in a window), printing the "
+                       "bot's line at the end of each stage; a malformed line stops with exit status 2")
+            ->type_name("FILE")
+            ->excludes(autoplay);
+    app.add_option("--record", options.recordPath,
+                   "Write what is done (by a person in the window, or the bot) to this input script, for "
+                   "--replay")
+        ->type_name("FILE")
+        ->excludes(replay);
     AddWindowOptions(app, options.window);
+    app.add_option("--audio-out", options.audioOut,
+                   "Render the whole mix into this WAV file (48 kHz, 16-bit stereo) in step with game time, "
+                   "instead of playing it on a device")
+        ->type_name("FILE.wav");
     app.add_option("--screenshot-at", options.screenshotAt,
                    "With --screenshot: take it at this moment instead of after the last frame: seconds of "
                    "game time, title, chain:<n> (n people hanging), clear or failed (the results), each "

@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/InstallerName.h"
 #include "engine/platform/TemporaryFolder.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/resources/Resources.h"
 #include "framework/TollvaneDefine.h"
+#include "game/audio/GameAudio.h"
 #include "sdk/ads/LocalAdNetwork.h"
 #include "sdk/attribution/LocalAttribution.h"
 #include "sdk/webview/DesktopWebView.h"
@@ -38,17 +42,23 @@ std::optional<std::filesystem::path> ChooseDataFolder(const LauncherOptions& opt
     return engine::ResolveDataFolder(sources);
 }
 
-std::optional<std::filesystem::path> ProvidePreferenceStore(engine::Engine& engine,
-                                                            const LauncherOptions& options,
-                                                            RunContext& context) {
-    const std::optional<std::filesystem::path> folder = ChooseDataFolder(options, context);
+// Locks the data folder (creating it when new, as the store would). False when another copy
+// holds it; a folder that cannot be created or locked is left to the store, which copes.
+bool LockDataFolder(const std::filesystem::path& folder, RunContext& context) {
+    if (!engine::EnsurePrivateFolder(folder).empty()) return true;
+    context.dataFolderLock = std::make_unique<engine::DataFolderLock>(folder);
+    if (context.dataFolderLock->state() != engine::DataFolderLock::State::HeldElsewhere) return true;
+    std::fprintf(stderr, "zephra: another copy of the game is using the data folder %s\n", folder.c_str());
+    return false;
+}
+
+void ProvidePreferenceStore(engine::Engine& engine, const std::optional<std::filesystem::path>& folder) {
     if (!folder) {
         engine::Log::Warn("saved settings: no data folder could be found; settings last only for this run");
         engine.Provide(std::make_unique<engine::PreferenceStore>());
-        return folder;
+        return;
     }
     engine.Provide(std::make_unique<engine::PreferenceStore>(*folder));
-    return folder;
 }
 
 // The local outside services: the attribution event log beside the saved settings, the ad network
@@ -71,15 +81,36 @@ void ProvideSdkServices(engine::Engine& engine, const std::optional<std::filesys
 RunContext::RunContext() = default;
 RunContext::~RunContext() = default;
 
-void ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context) {
+bool ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context) {
+    const std::optional<std::filesystem::path> dataFolder = ChooseDataFolder(options, context);
+    if (dataFolder && !LockDataFolder(*dataFolder, context)) return false;
     engine::Resources::SetRoot(engine::Resources::DefaultRoot(ZEPHRA_SOURCE_DIR "/assets"));
-    const std::optional<std::filesystem::path> dataFolder = ProvidePreferenceStore(engine, options, context);
+    ProvidePreferenceStore(engine, dataFolder);
+    context.dataFolder = dataFolder;
     engine.Provide(std::make_unique<engine::Clock>());
     engine.Provide(
         std::make_unique<engine::InstallerName>(engine::InstallerName::Resolve(options.installer)));
     engine.Provide(std::make_unique<engine::UrlOpener>());
     engine.Provide(std::make_unique<engine::Clipboard>());
     ProvideSdkServices(engine, dataFolder);
+    return true;
+}
+
+bool ProvideSound(engine::Engine& engine, const LauncherOptions& options, RunContext& context) {
+    engine::AudioSystem& audio = engine.Get<engine::AudioSystem>();
+    if (!options.audioOut.empty()) {
+        context.audioOut =
+            std::make_unique<engine::WavWriter>(options.audioOut, engine::AudioSystem::kSampleRate);
+        if (!context.audioOut->isOpen()) {
+            std::fprintf(stderr, "zephra: cannot write the sound to %s\n", options.audioOut.c_str());
+            return false;
+        }
+        audio.OpenLoopback(*context.audioOut);
+    } else if (!options.headless) {
+        audio.OpenDevice();
+    }
+    if (audio.isOpen()) engine.Provide(std::make_unique<Zephra::GameAudio>(engine));
+    return true;
 }
 
 bool RequiredAssetsAreSound() {

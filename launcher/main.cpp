@@ -5,24 +5,28 @@
 #include <memory>
 #include <string>
 
+#include "app/ApplicationSequence.h"
+#include "app/WorkZephra.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gl/WindowLoop.h"
+#include "launcher/InputRuns.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/Startup.h"
 #include "tools/autoplay/Autoplay.h"
+#include "tools/autoplay/InputRecorder.h"
 #include "tools/autoplay/ScreenTour.h"
 #include "tools/autoplay/ScreenshotMoment.h"
 
 namespace {
 
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr float kAutoplayScreenSeconds = 60.0f;  // title, wizard and result of one stage, generously
+constexpr float kSoundTailSeconds = 2.5f;
 
 int RunHeadless(engine::Engine& engine, const launcher::LauncherOptions& options) {
     const int frames = options.frames >= 0 ? options.frames : 600;
-    engine.RunFrames(frames, kHeadlessFrame);
+    engine.RunFrames(frames, launcher::FixedFrameLength(options));
     engine::Log::Info("headless run finished after {} frames ({:.2f} s of game time)", frames,
                       engine.time().time);
     return 0;
@@ -35,6 +39,8 @@ engine::WindowLoopOptions WindowLoopOptionsOf(engine::Engine& engine,
     window.height = options.window.height;
     window.frames = options.frames;
     window.screenshotPath = options.window.screenshotPath;
+    // A recording keeps the frame clock of a replay, so what it wrote plays back the same.
+    if (!options.recordPath.empty()) window.fixedFrameLength = launcher::FixedFrameLength(options);
     if (!options.screenshotAt.empty()) {
         // The option's check has parsed it already.
         auto moment = std::make_shared<autoplay::ScreenshotMoment>(
@@ -58,22 +64,27 @@ int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options
     return 1;
 }
 
-// Counts the bot's plays and reseeds the game's random numbers at the start of every pass over the
-// stages, so that pass k plays with seed + k.
+// Counts the bot's plays and, at the start of every pass over the stages, reseeds the game's random
+// numbers (pass k plays with seed + k) and goes back to the stage the first pass started at, so
+// every pass plays the same stages (the clears of a pass moved the saved stage on).
 struct SeedPasses {
     engine::Engine& engine;
     uint64_t firstSeed;
     int stagesPerPass;
     int played = 0;
     int cleared = 0;
+    int32_t firstStage = 0;
 
     void OnStage(const autoplay::StageResult& result) {
         std::printf("%s\n", result.Line().c_str());
         std::fflush(stdout);
+        if (played == 0) firstStage = std::max(0, result.stage - 1);
         ++played;
         cleared += result.cleared ? 1 : 0;
-        if (played % stagesPerPass == 0)
+        if (played % stagesPerPass == 0) {
             engine.random().Seed(firstSeed + static_cast<uint64_t>(played / stagesPerPass));
+            Zephra::WorkZephra::stageNo(firstStage);
+        }
     }
 };
 
@@ -89,13 +100,18 @@ int RunAutoplay(engine::Engine& engine, const launcher::LauncherOptions& options
     botOptions.onStage = [&passes](const autoplay::StageResult& result) { passes.OnStage(result); };
     auto& bot = engine.Provide(std::make_unique<autoplay::Autoplay>(engine, std::move(botOptions)));
     const float secondsPerStage = bot.stageLimitSeconds() + kAutoplayScreenSeconds;
+    const float frameLength = launcher::FixedFrameLength(options);
     const int cap = options.frames >= 0
                         ? options.frames
-                        : static_cast<int>(static_cast<float>(stages) * secondsPerStage / kHeadlessFrame);
+                        : static_cast<int>(static_cast<float>(stages) * secondsPerStage / frameLength);
     if (options.headless) {
-        for (int frame = 0; frame < cap && !bot.done(); ++frame) engine.Frame(kHeadlessFrame);
+        for (int frame = 0; frame < cap && !bot.done(); ++frame) engine.Frame(frameLength);
+        // A recording keeps the last result's sound (the clear's fanfare) until it has rung out.
+        if (!options.audioOut.empty())
+            engine.RunFrames(static_cast<int>(kSoundTailSeconds / frameLength), frameLength);
     } else {
         engine::WindowLoopOptions window = WindowLoopOptionsOf(engine, options);
+        window.fixedFrameLength = frameLength;
         window.stopAfterFrame = [&bot] { return bot.done(); };
         const bool screenshot = !window.screenshotPath.empty();
         // Without a chosen moment the picture is the bot's last frame.
@@ -122,7 +138,11 @@ int main(int argc, char** argv) {
     launcher::RunContext context;
     engine::Engine engine;
     engine.random().Seed(options.seed);
-    launcher::ProvideServices(engine, options, context);
+    engine.screen().width = options.window.width;  // headless runs too: replays give window pixels
+    engine.screen().height = options.window.height;
+    if (!launcher::ProvideServices(engine, options, context)) return launcher::kExitDataFolderInUse;
+    if (!launcher::ProvideSound(engine, options, context)) return 2;
+    if (!options.headless) launcher::WriteLogToDataFolder(context);
     content::RegisterAll(engine);
     if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;
@@ -130,7 +150,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zephra: no scene named \"%s\"\n", scene.c_str());
         return 2;
     }
+    // The launch scene's splash loads the saved settings; any other first scene needs them too.
+    if (scene != content::kLaunchScene) Tollvane::ApplicationSequence::LoadSavedSettings();
+    std::unique_ptr<autoplay::InputRecorder> recorder;
+    if (!options.recordPath.empty() && !(recorder = launcher::StartRecording(engine, options))) return 1;
     engine.scenes().LoadSceneNow(scene);
+    if (!options.replayPath.empty())
+        return launcher::RunReplay(engine, options, WindowLoopOptionsOf(engine, options));
     if (options.autoplay) return RunAutoplay(engine, options);
     if (options.headless) return RunHeadless(engine, options);
     return RunWindowed(engine, options);

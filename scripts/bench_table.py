@@ -165,6 +165,15 @@ def memory_rows(table, folder, game_runs):
               f"p99 {fmt(in_play['p99_ms'] if in_play else None, 'ms', 3)}")
 
 
+def audio_rows(table, game_runs):
+    audio = median_run(game_runs, "BM_AudioBusiestStageInPlay/iterations:1/manual_time")
+    update_ms = audio["update_median_ms"] if audio else None
+    reference = (f"p99 {fmt(audio['update_p99_ms'], 'ms', 4)}; mixing the frame's samples "
+                 f"{fmt(audio['mix_median_ms'], 'ms', 3)}") if audio else "—"
+    table.add("Audio layer's update per frame, busiest catalogue stage in play, median", fmt(update_ms, "ms", 4),
+              reference, goal="< 0.05 ms", met=None if update_ms is None else update_ms < 0.05)
+
+
 def layer_rows(table, folder):
     physics = load_runs(folder, "PhysicsBench")
     ours = median_run(physics, "BM_OurLayer/1000/repeats:3")
@@ -191,6 +200,7 @@ def main():
     game_runs = game_rows(table, folder)
     render_rows(table, folder)
     memory_rows(table, folder, game_runs)
+    audio_rows(table, game_runs)
     layer_rows(table, folder)
     table.print()
 

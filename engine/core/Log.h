@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,14 @@ public:
 
     // Silences the console (tests and benchmarks); captures still receive every line.
     static void SetConsoleEnabled(bool enabled);
+
+    // Also appends every line, with its local time and level, to the file (a bug report's log),
+    // flushed line by line. The file holds at most keepBytes: an older file is cut to its newest
+    // lines at once, and when it grows past keepBytes it is cut to its newest three quarters.
+    // False, with the reason logged, when it cannot be opened; the log goes on without it.
+    static bool SetFile(const std::filesystem::path& path, size_t keepBytes);
+    // Stops writing to the file (and closes it).
+    static void CloseFile();
 };
 
 // Records every log line written while it lives (tests). Captures nest; each sees every line.

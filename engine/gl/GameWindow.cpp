@@ -4,6 +4,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -62,6 +64,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Settings& settings, std::stri
     glfwSetKeyCallback(window, OnKey);
     glfwSetScrollCallback(window, OnScroll);
     glfwSetWindowFocusCallback(window, OnFocus);
+    glfwSetWindowIconifyCallback(window, OnIconify);
     Log::Info("window {}x{}: {}", opened->framebufferWidth(), opened->framebufferHeight(),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return opened;
@@ -168,10 +171,40 @@ void GameWindow::OnScroll(GLFWwindow* window, double x, double y) {
 }
 
 void GameWindow::OnFocus(GLFWwindow* window, int focused) {
-    if (focused) return;
     Event event;
-    event.kind = Event::Kind::FocusLost;
+    event.kind = focused ? Event::Kind::FocusGained : Event::Kind::FocusLost;
     Owner(window).m_events.push_back(event);
+}
+
+void GameWindow::OnIconify(GLFWwindow* window, int iconified) {
+    Event event;
+    event.kind = iconified ? Event::Kind::Minimised : Event::Kind::Restored;
+    Owner(window).m_events.push_back(event);
+}
+
+int GameWindow::displayRefreshRate() const {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(m_window);
+    if (!monitor) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode ? mode->refreshRate : 0;
+}
+
+bool GameWindow::fullScreen() const {
+    return glfwGetWindowMonitor(m_window) != nullptr;
+}
+
+void GameWindow::ToggleFullScreen() {
+    if (fullScreen()) {
+        glfwSetWindowMonitor(m_window, nullptr, m_windowedX, m_windowedY, std::max(m_windowedWidth, 1),
+                             std::max(m_windowedHeight, 1), 0);
+        return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(m_window, &m_windowedX, &m_windowedY);
+    glfwGetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+    glfwSetWindowMonitor(m_window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
 }
 
 }  // namespace engine

@@ -25,7 +25,18 @@ public:
     };
 
     struct Event {
-        enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Scroll, FocusLost };
+        enum class Kind {
+            PointerDown,
+            PointerMove,
+            PointerUp,
+            KeyDown,
+            KeyUp,
+            Scroll,
+            FocusLost,
+            FocusGained,
+            Minimised,
+            Restored
+        };
         Kind kind = Kind::PointerMove;
         Vec2 position{0.0f};  // framebuffer pixels from the top-left corner
         int button = 0;       // 0 left, 1 right, 2 middle
@@ -49,6 +60,12 @@ public:
     void SwapBuffers();
     // 1 waits for the display's refresh at every swap, 0 does not.
     void SetSwapInterval(int interval);
+    // The refresh rate of the display the window is on (the primary one while windowed), in Hz;
+    // 0 when the window system does not say.
+    int displayRefreshRate() const;
+    // Full screen on the primary display at its own mode, or back to the window as it was.
+    void ToggleFullScreen();
+    bool fullScreen() const;
 
     // The size of what is drawn, in pixels (may differ from the window's size on high-density screens).
     int framebufferWidth() const;
@@ -67,10 +84,12 @@ private:
     static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
     static void OnScroll(GLFWwindow* window, double x, double y);
     static void OnFocus(GLFWwindow* window, int focused);
+    static void OnIconify(GLFWwindow* window, int iconified);
     Vec2 ToFramebuffer(double x, double y) const;
 
     GLFWwindow* m_window;
     std::vector<Event> m_events;
+    int m_windowedX = 0, m_windowedY = 0, m_windowedWidth = 0, m_windowedHeight = 0;
 };
 
 }  // namespace engine

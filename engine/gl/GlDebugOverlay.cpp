@@ -21,6 +21,19 @@ void GlDebugOverlay::SetFrameTime(double seconds) {
     m_hasFrameTime = true;
 }
 
+void GlDebugOverlay::CountShownFrame(double now) {
+    if (m_countStart < 0.0) {
+        m_countStart = now;
+        return;
+    }
+    ++m_shownSinceStart;
+    const double span = now - m_countStart;
+    if (span < 1.0) return;
+    m_shownPerSecond = m_shownSinceStart / span;
+    m_countStart = now;
+    m_shownSinceStart = 0;
+}
+
 void GlDebugOverlay::Draw(GlShapeBatch& shapes, Engine& engine, const RenderStats& previousFrame, int width,
                           int height, RenderStats& stats) const {
     size_t objects = 0;
@@ -31,8 +44,8 @@ void GlDebugOverlay::Draw(GlShapeBatch& shapes, Engine& engine, const RenderStat
     std::array<std::array<char, 64>, 4> lines{};
     auto finish = [](auto result) { *result.out = '\0'; };
     constexpr size_t kRoom = 63;
-    finish(fmt::format_to_n(lines[0].data(), kRoom, "frame {:.2f} ms ({:.0f} fps)", ms,
-                            ms > 0.0 ? 1000.0 / ms : 0.0));
+    finish(fmt::format_to_n(lines[0].data(), kRoom, "{:.0f} fps shown, frame work {:.2f} ms",
+                            m_shownPerSecond, ms));
     finish(fmt::format_to_n(lines[1].data(), kRoom, "physics steps {}", engine.time().fixedStepsThisFrame));
     finish(fmt::format_to_n(lines[2].data(), kRoom, "draw calls {} ({} triangles)", previousFrame.drawCalls,
                             previousFrame.triangles));

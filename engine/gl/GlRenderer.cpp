@@ -63,6 +63,10 @@ void GlRenderer::SetFrameTime(double seconds) {
     m_overlay->SetFrameTime(seconds);
 }
 
+void GlRenderer::CountShownFrame(double now) {
+    m_overlay->CountShownFrame(now);
+}
+
 void GlRenderer::Render() {
     const Screen screen = m_engine.screen();
     if (screen.width <= 0 || screen.height <= 0) return;  // a minimised window

@@ -63,6 +63,8 @@ public:
     void SetDebugOverlay(bool shown) { m_debugOverlay = shown; }
     // The real time the last frame took, in seconds, for the overlay; told by the window loop.
     void SetFrameTime(double seconds);
+    // A picture was shown at this time (seconds); the overlay counts them per second.
+    void CountShownFrame(double now);
 
 private:
     Engine& m_engine;

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/gl/GlShaderSources.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine::gl {
 namespace {

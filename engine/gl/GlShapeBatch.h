@@ -78,36 +78,4 @@ private:
     RenderStats* m_stats = nullptr;
 };
 
-// Code points of UTF-8 text; a malformed sequence gives U+FFFD and moves on by one byte.
-// Calls emit(codePoint) for each. Pure.
-template <typename Emit>
-void ForEachCodePoint(std::string_view text, Emit&& emit) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? (lead & 0x1F)
-                        : length == 3 ? (lead & 0x0F)
-                                      : (lead & 0x07);
-        bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            valid = (next >> 6) == 0x2;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            emit(char32_t{0xFFFD});
-            ++i;
-            continue;
-        }
-        emit(code);
-        i += static_cast<size_t>(length);
-    }
-}
-
 }  // namespace engine::gl

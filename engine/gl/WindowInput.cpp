@@ -63,7 +63,8 @@ std::optional<KeyCode> KeyCodeOf(int key) {
     }
 }
 
-void FeedInput(const std::vector<GameWindow::Event>& events, Input& input, int screenHeight) {
+void FeedInput(const std::vector<GameWindow::Event>& events, Input& input, int screenHeight,
+               bool trackFocus) {
     using Kind = GameWindow::Event::Kind;
     for (const GameWindow::Event& event : events) {
         const Vec2 position = Input::FromTopLeft(event.position, screenHeight);
@@ -87,8 +88,14 @@ void FeedInput(const std::vector<GameWindow::Event>& events, Input& input, int s
                 input.Scroll(event.scroll);
                 break;
             case Kind::FocusLost:
-                input.ReleaseAll();
+            case Kind::Minimised:
+                if (trackFocus) input.SetFocused(false);
                 break;
+            case Kind::FocusGained:
+                if (trackFocus) input.SetFocused(true);
+                break;
+            case Kind::Restored:
+                break;  // the focus comes back with its own event
         }
     }
 }

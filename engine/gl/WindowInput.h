@@ -18,8 +18,11 @@ std::optional<KeyCode> KeyCodeOf(int windowKey);
 
 // Hands a window's events to the engine's input, in order, between frames: the mouse as the
 // pointer (left button = a finger) in bottom-left pixels of a screen screenHeight pixels high,
-// mapped keys, scroll notches; losing focus releases everything held.
-void FeedInput(const std::vector<GameWindow::Event>& events, Input& input, int screenHeight);
+// mapped keys, scroll notches. With trackFocus, losing the focus or being minimised tells the input
+// it is unfocused (which releases everything held) and getting the focus back tells it focused; a
+// hidden window (screenshots) passes false, so only a real focus change ever counts.
+void FeedInput(const std::vector<GameWindow::Event>& events, Input& input, int screenHeight,
+               bool trackFocus = true);
 
 // The system clipboard behind the engine's Clipboard while the window lives.
 // lastSet, when given, receives every text the game puts there (to carry over when the window goes).

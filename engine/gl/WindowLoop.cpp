@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/gl/FramePacer.h"
 #include "engine/gl/GameWindow.h"
+#include "engine/gl/GamepadFeed.h"
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/WindowInput.h"
 #include "engine/input/Input.h"
@@ -22,19 +24,59 @@ namespace {
 
 constexpr int kDefaultScreenshotFrames = 60;
 
-float FixedFrameLength(const Engine& engine) {
+float FixedFrameLength(const Engine& engine, const WindowLoopOptions& options) {
+    if (options.fixedFrameLength > 0.0f) return options.fixedFrameLength;
     const int rate = engine.time().targetFrameRate;
     return rate > 0 ? 1.0f / static_cast<float>(rate) : 1.0f / 60.0f;
 }
 
-void HandleEvents(Engine& engine, const std::vector<GameWindow::Event>& events, GlRenderer& renderer) {
-    FeedInput(events, engine.Get<Input>(), engine.screen().height);
+// Frames per second the loop aims at: those of the fixed frames, else the game's target (0: as fast
+// as the display shows them).
+int PacedRate(const Engine& engine, const WindowLoopOptions& options) {
+    if (options.fixedFrameLength > 0.0f)
+        return static_cast<int>(std::lround(1.0f / options.fixedFrameLength));
+    return engine.time().targetFrameRate;
+}
+
+// The window's own keys (F3 the debug overlay, F11 full screen) act whatever the game does with them.
+void HandleEvents(Engine& engine, const std::vector<GameWindow::Event>& events, GlRenderer& renderer,
+                  GameWindow& window, const WindowLoopOptions& options, bool hidden) {
+    if (options.feedWindowInput) FeedInput(events, engine.Get<Input>(), engine.screen().height, !hidden);
     for (const GameWindow::Event& event : events) {
-        if (event.kind == GameWindow::Event::Kind::KeyDown && event.key == GLFW_KEY_F3) {
-            renderer.SetDebugOverlay(!renderer.debugOverlay());
-        }
+        if (event.kind != GameWindow::Event::Kind::KeyDown) continue;
+        if (event.key == GLFW_KEY_F3) renderer.SetDebugOverlay(!renderer.debugOverlay());
+        if (event.key == GLFW_KEY_F11 && !hidden) window.ToggleFullScreen();
     }
 }
+
+// Vertical sync paces the picture where the display refreshes at the rate the game runs (or the
+// game sets no rate); elsewhere the pacer does, with the swap not waiting.
+class Presenter {
+public:
+    void Show(GameWindow& window, int rate, double frameStart) {
+        const int refresh = window.displayRefreshRate();
+        const bool vsync = rate <= 0 || rate == refresh;
+        const int interval = vsync ? 1 : 0;
+        if (interval != m_swapInterval) {
+            window.SetSwapInterval(m_swapInterval = interval);
+            Log::Info("display {} Hz, game {} frames/s: {}", refresh, rate,
+                      vsync ? "vertical sync" : "paced without vertical sync");
+        }
+        window.SwapBuffers();
+        const double now = window.Now();
+        if (rate <= 0) return;
+        const double period = 1.0 / rate;
+        // A swap that did not wait (no vertical sync to be had after all) falls back on the pacer.
+        const bool unpaced = !vsync || now - frameStart < 0.5 * period;
+        const double wait = m_pacer.WaitAfterFrame(now, rate);
+        if (unpaced && wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    gl::FramePacer& pacer() { return m_pacer; }
+
+private:
+    gl::FramePacer m_pacer;
+    int m_swapInterval = -1;
+};
 
 // The system clipboard while the window lives; afterwards memory again, holding what the game
 // put there last (the system clipboard is not read on the way out: it may be empty or slow).
@@ -76,18 +118,22 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
     const bool atMoment = screenshot && options.screenshotNow;
     const int frames =
         screenshot && !atMoment && options.frames < 0 ? kDefaultScreenshotFrames : options.frames;
-    gl::FramePacer pacer;
-    int swapInterval = -1;
+    Presenter presenter;
+    GamepadFeed gamepad;
     int frame = 0;
     for (; (frames < 0 || frame < frames) && !window.closeRequested(); ++frame) {
         const double start = window.Now();
-        const double elapsed = pacer.BeginFrame(start);
+        const double elapsed = presenter.pacer().BeginFrame(start);
         const std::vector<GameWindow::Event>& events = window.PollEvents();
         SyncScreen(engine, window);  // a resize keeps the UI in its reference resolution, scaled
-        HandleEvents(engine, events, renderer);
+        HandleEvents(engine, events, renderer, window, options, screenshot);
+        // The gamepad reads the same with the window in the background: it plays only in front.
+        Input& input = engine.Get<Input>();
+        if (options.feedWindowInput && !screenshot && input.focused()) gamepad.Poll(input);
 
+        const bool fixed = screenshot || frame == 0 || options.fixedFrameLength > 0.0f;
         const float length =
-            screenshot || frame == 0 ? FixedFrameLength(engine) : static_cast<float>(std::max(elapsed, 0.0));
+            fixed ? FixedFrameLength(engine, options) : static_cast<float>(std::max(elapsed, 0.0));
         engine.Frame(length);
         renderer.Present(window.framebufferWidth(), window.framebufferHeight());
         if (atMoment && options.screenshotNow()) {
@@ -99,14 +145,9 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
         }
         if (screenshot) continue;
 
-        // Uncapped frame rates let the display pace the loop; capped ones are paced here.
-        const int rate = engine.time().targetFrameRate;
-        const int interval = rate > 0 ? 0 : 1;
-        if (interval != swapInterval) window.SetSwapInterval(swapInterval = interval);
-        window.SwapBuffers();
         renderer.SetFrameTime(window.Now() - start);
-        const double wait = pacer.WaitAfterFrame(window.Now(), rate);
-        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        presenter.Show(window, PacedRate(engine, options), start);
+        renderer.CountShownFrame(window.Now());
     }
     if (!screenshot) return 0;
     if (atMoment) {

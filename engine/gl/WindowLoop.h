@@ -21,14 +21,23 @@ struct WindowLoopOptions {
     // With screenshotPath: asked after each frame; the first true writes that frame and ends the
     // loop (a chosen moment of the game). Unset: the last frame is written. Must not run a frame.
     std::function<bool()> screenshotNow;
+    // Above 0: every frame is this long (a replay, a recording, the bot), paced to real time at
+    // that rate, instead of the real time since the last frame.
+    float fixedFrameLength = 0.0f;
+    // False: the window's pointer, keys, gamepad and focus are not fed to the input (a replay is
+    // the player); F3 and F11 still work.
+    bool feedWindowInput = true;
     RenderSettings render;
 };
 
 // The game in a window: opens it, then each frame hands the window's input to the engine, runs
 // engine.Frame with the real time since the last frame (at most Time::maximumDeltaTime), draws,
-// shows the picture and sleeps to keep Time::targetFrameRate (also on displays that refresh
-// faster). F3 shows and hides the debug overlay. Closing the window ends the loop after the
-// current frame; the engine and everything it stores stay as they are for the caller to end.
+// and shows the picture: with vertical sync where the display refreshes at Time::targetFrameRate,
+// else sleeping to keep that rate (also on displays that refresh faster). The first gamepad feeds
+// the input too (GamepadFeed). Losing the focus or being minimised tells the input it is
+// unfocused (Input::focused). F3 shows and hides the debug overlay (with the frames shown per
+// second), F11 toggles full screen. Closing the window ends the loop after the current frame; the
+// engine and everything it stores stay as they are for the caller to end.
 //
 // With a screenshot path the window stays hidden and frames have the fixed length
 // 1 / targetFrameRate (the same picture on every run), without sleeping; the last frame is

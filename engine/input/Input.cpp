@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -60,8 +61,13 @@ Touch Input::GetTouch(int index) const {
     return touch;
 }
 
+void Input::Tell(FedInput::Kind kind, Vec2 position, PointerButton button, KeyCode key) const {
+    if (m_listener) m_listener(FedInput{kind, position, button, key});
+}
+
 void Input::PointerMove(Vec2 position) {
     m_pointerPosition = position;
+    Tell(FedInput::Kind::PointerMove, position);
 }
 
 Input::Button* Input::FindButton(PointerButton button) {
@@ -83,6 +89,7 @@ void Input::PointerDown(Vec2 position, PointerButton button) {
     state.held = true;
     state.downFrame = nextFrame();
     state.pressPosition = position;
+    Tell(FedInput::Kind::PointerDown, position, button);
 }
 
 void Input::PointerUp(Vec2 position, PointerButton button) {
@@ -93,6 +100,7 @@ void Input::PointerUp(Vec2 position, PointerButton button) {
     state.held = false;
     state.upFrame = nextFrame();
     state.releasePosition = position;
+    Tell(FedInput::Kind::PointerUp, position, button);
 }
 
 Input::Finger* Input::FindFinger(int fingerId) {
@@ -140,6 +148,7 @@ void Input::KeyDown(KeyCode key) {
     if (key == KeyCode::None || index >= m_keys.size() || m_keys[index].held) return;
     m_keys[index].held = true;
     m_keys[index].downFrame = nextFrame();
+    Tell(FedInput::Kind::KeyDown, m_pointerPosition, PointerButton::Left, key);
 }
 
 void Input::KeyUp(KeyCode key) {
@@ -147,6 +156,7 @@ void Input::KeyUp(KeyCode key) {
     if (key == KeyCode::None || index >= m_keys.size() || !m_keys[index].held) return;
     m_keys[index].held = false;
     m_keys[index].upFrame = nextFrame();
+    Tell(FedInput::Kind::KeyUp, m_pointerPosition, PointerButton::Left, key);
 }
 
 void Input::Scroll(Vec2 notches) {
@@ -155,7 +165,24 @@ void Input::Scroll(Vec2 notches) {
     m_scrollFrame = nextFrame();
 }
 
+void Input::SetGamepadLeftStick(Vec2 stick) {
+    // NaN would pass a clamp unchanged.
+    auto axis = [](float value) { return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f; };
+    const Vec2 clamped(axis(stick.x), axis(stick.y));
+    if (clamped == m_leftStick) return;
+    m_leftStick = clamped;
+    Tell(FedInput::Kind::Stick, clamped);
+}
+
+void Input::SetFocused(bool focused) {
+    if (focused == m_focused) return;
+    m_focused = focused;
+    Tell(focused ? FedInput::Kind::FocusIn : FedInput::Kind::FocusOut, m_pointerPosition);
+    if (!focused) ReleaseAll();
+}
+
 void Input::ReleaseAll() {
+    SetGamepadLeftStick(Vec2(0.0f));
     for (size_t i = 0; i < m_keys.size(); ++i) KeyUp(static_cast<KeyCode>(i));
     std::vector<int> fingers;
     for (const Finger& finger : m_touches) {

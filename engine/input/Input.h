@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/FrameHooks.h"
@@ -19,6 +20,24 @@ struct Touch {
     Vec2 position{0.0f};       // screen pixels, origin bottom-left
     Vec2 deltaPosition{0.0f};  // movement since the previous frame ended
     TouchPhase phase = TouchPhase::Began;
+};
+
+// One change of input as it was fed (what a recording keeps).
+struct FedInput {
+    enum class Kind : uint8_t {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        KeyDown,
+        KeyUp,
+        Stick,
+        FocusOut,
+        FocusIn
+    };
+    Kind kind = Kind::PointerMove;
+    Vec2 position{0.0f};  // the pointer, bottom-left screen pixels; the stick's axes for Stick
+    PointerButton button = PointerButton::Left;
+    KeyCode key = KeyCode::None;
 };
 
 // Pointer, touch and key state, one engine service (Engine::Get<Input>()).
@@ -59,6 +78,13 @@ public:
     // Wheel or trackpad scroll of this frame, in notches (y up is away from the user).
     Vec2 scrollDelta() const { return IsThisFrame(m_scrollFrame) ? m_scrollDelta : Vec2(0.0f); }
 
+    // A gamepad's left stick, each axis from -1 to 1 (x to the right, y up); zero without a gamepad.
+    Vec2 gamepadLeftStick() const { return m_leftStick; }
+
+    // Whether the game's window has the user's focus. True until the window system says it lost it
+    // (a run without a window, or without a window manager, never loses it).
+    bool focused() const { return m_focused; }
+
     // Feeding: the window layer and tests, on the main thread. Repeated downs of a held key or
     // button, and ups of a released one, are ignored (so key repeat needs no filtering).
     void PointerMove(Vec2 position);
@@ -72,8 +98,17 @@ public:
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
     void Scroll(Vec2 notches);
-    // Releases every held key, button and finger (the window lost focus).
+    // The stick's position now; each axis is held within -1..1.
+    void SetGamepadLeftStick(Vec2 stick);
+    // The window lost (false: also releases everything held) or regained the user's focus.
+    void SetFocused(bool focused);
+    // Releases every held key, button and finger and centres the stick (the window lost focus).
     void ReleaseAll();
+
+    // Told every change fed from here on, after it took effect: downs and ups that change what is
+    // held, every pointer move, every new stick position, focus changes. One listener (a recorder);
+    // empty to stop. It must not feed input itself.
+    void SetFeedListener(std::function<void(const FedInput&)> listener) { m_listener = std::move(listener); }
 
     // A window position in pixels from the top-left corner, as bottom-left screen pixels.
     static Vec2 FromTopLeft(Vec2 windowPixels, int screenHeight) {
@@ -119,6 +154,12 @@ private:
     int m_primaryFinger = -1;  // the finger that drives the pointer, or -1
     Vec2 m_scrollDelta{0.0f};
     int64_t m_scrollFrame = -1;
+    void Tell(FedInput::Kind kind, Vec2 position, PointerButton button = PointerButton::Left,
+              KeyCode key = KeyCode::None) const;
+
+    Vec2 m_leftStick{0.0f};
+    bool m_focused = true;
+    std::function<void(const FedInput&)> m_listener;
 };
 
 }  // namespace engine

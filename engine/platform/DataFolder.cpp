@@ -1,5 +1,6 @@
 #include "engine/platform/DataFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,16 @@ std::string EnsurePrivateFolder(const std::filesystem::path& folder) {
         }
     }
     return {};
+}
+
+std::string CreatePrivateFile(const std::filesystem::path& file) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return {};
+    }
+    if (errno == EEXIST) return {};
+    return "cannot create " + file.string() + ": " + std::strerror(errno);
 }
 
 }  // namespace engine

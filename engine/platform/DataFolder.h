@@ -27,4 +27,10 @@ std::optional<std::filesystem::path> ResolveDataFolder(const DataFolderSources& 
 // Returns an empty text on success, else the reason. Existing folders keep their permissions.
 std::string EnsurePrivateFolder(const std::filesystem::path& folder);
 
+// Creates the file empty and readable and writable by the owner only (0600) when nothing is at
+// that path, whatever the folder's own permissions; anything already there is left as it is.
+// SQLite gives its journal files the permissions of their database file, so a store created
+// over this file keeps all its files private. Returns an empty text on success, else the reason.
+std::string CreatePrivateFile(const std::filesystem::path& file);
+
 }  // namespace engine

@@ -292,6 +292,8 @@ PreferenceStore::OpenOutcome PreferenceStore::OpenDatabase() {
             return {OpenStatus::Damaged, unreadable};
         }
     }
+    // Birth date, country and advertising id are personal: the file is the owner's only.
+    if (!fileExisted) CreatePrivateFile(m_file);
     auto database = std::make_unique<SqliteDatabase>(m_file.string(), kReadWriteFlags, m_options.vfsName);
     if (database->openResult() != SQLITE_OK) {
         const int result = database->openResult();

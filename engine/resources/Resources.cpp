@@ -1,7 +1,13 @@
 #include "engine/resources/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -20,6 +26,7 @@ struct Requirement {
     std::string path;
     std::type_index type;
     std::function<std::vector<AssetError>()> check;
+    bool document = true;  // a JSON asset, else a plain text file
 };
 
 struct State {
@@ -86,28 +93,54 @@ std::string ParseReason(const nlohmann::json::exception& error) {
     return "not valid JSON: " + message;
 }
 
-std::string ReadText(std::string_view path) {
-    const std::string fileName = Resources::FileName(path);
+void RequireResourcePath(std::string_view path, const std::string& fileName) {
     if (!IsResourcePath(path)) {
         throw AssetException({fileName,
                               {},
                               "not a valid resource path (names of letters, digits, '_', '-' "
                               "and '.' between '/')"});
     }
-    const std::filesystem::path file = Resources::Root() / (std::string(path) + ".json");
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (!std::filesystem::exists(status))
-        throw AssetException({fileName, {}, "missing: there is no such file"});
-    if (!std::filesystem::is_regular_file(status)) throw AssetException({fileName, {}, "not a regular file"});
-    const uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) throw AssetException({fileName, {}, "cannot be read: " + error.message()});
-    if (size > kMaxAssetBytes) throw AssetException({fileName, {}, "too large for a configuration asset"});
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (!stream) throw AssetException({fileName, {}, "cannot be read"});
-    return text.str();
+}
+
+// Closes the descriptor on every way out.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opened without blocking (a FIFO would wait for a writer) and checked on the open descriptor, so
+// the file read is the file checked.
+std::string ReadGuarded(const std::filesystem::path& file, const std::string& fileName, uintmax_t maxBytes) {
+    const FileDescriptor opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (opened.fd < 0) {
+        if (errno == ENOENT) throw AssetException({fileName, {}, "missing: there is no such file"});
+        throw AssetException({fileName, {}, std::string("cannot be read: ") + std::strerror(errno)});
+    }
+    struct stat status {};
+    if (::fstat(opened.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        throw AssetException({fileName, {}, "not a regular file"});
+    if (static_cast<uintmax_t>(status.st_size) > maxBytes)
+        throw AssetException({fileName, {}, fmt::format("too large: more than {} bytes", maxBytes)});
+    std::string text;
+    char buffer[1 << 16];
+    for (ssize_t got; (got = ::read(opened.fd, buffer, sizeof(buffer))) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            throw AssetException({fileName, {}, std::string("cannot be read: ") + std::strerror(errno)});
+        // A file that grows while it is read stops at the cap all the same.
+        if (text.size() + static_cast<size_t>(got) > maxBytes)
+            throw AssetException({fileName, {}, fmt::format("too large: more than {} bytes", maxBytes)});
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    return text;
+}
+
+std::string ReadText(std::string_view path) {
+    const std::string fileName = Resources::FileName(path);
+    RequireResourcePath(path, fileName);
+    return ReadGuarded(Resources::Root() / (std::string(path) + ".json"), fileName, kMaxAssetBytes);
 }
 
 }  // namespace
@@ -128,6 +161,12 @@ std::filesystem::path Resources::DefaultRoot(std::filesystem::path builtIn) {
 
 std::string Resources::FileName(std::string_view path) {
     return (Root() / (std::string(path) + ".json")).string();
+}
+
+std::string Resources::ReadTextFile(std::string_view file, uintmax_t maxBytes) {
+    const std::string fileName = (Root() / file).string();
+    RequireResourcePath(file, fileName);
+    return ReadGuarded(Root() / file, fileName, maxBytes);
 }
 
 nlohmann::json Resources::ReadDocument(std::string_view path) {
@@ -183,12 +222,24 @@ void Resources::UnloadAll() {
 }
 
 void Resources::AddRequirement(std::string path, std::type_index type,
-                               std::function<std::vector<AssetError>()> check) {
+                               std::function<std::vector<AssetError>()> check, bool document) {
     auto& required = Shared().required;
     for (const Requirement& existing : required) {
         if (existing.path == path && existing.type == type) return;
     }
-    required.push_back({std::move(path), type, std::move(check)});
+    required.push_back({std::move(path), type, std::move(check), document});
+}
+
+void Resources::RequireText(std::string file, uintmax_t maxBytes) {
+    auto check = [file, maxBytes]() -> std::vector<AssetError> {
+        try {
+            if (ReadTextFile(file, maxBytes).empty()) return {{(Root() / file).string(), {}, "empty"}};
+        } catch (const AssetException& failure) {
+            return {failure.error()};
+        }
+        return {};
+    };
+    AddRequirement(std::move(file), std::type_index(typeid(std::string)), std::move(check), false);
 }
 
 std::vector<AssetError> Resources::CheckRequiredAssets() {
@@ -206,7 +257,9 @@ std::vector<AssetError> Resources::CheckRequiredAssets() {
 
 std::vector<std::string> Resources::RequiredPaths() {
     std::vector<std::string> paths;
-    for (const Requirement& requirement : Shared().required) paths.push_back(requirement.path);
+    for (const Requirement& requirement : Shared().required) {
+        if (requirement.document) paths.push_back(requirement.path);
+    }
     return paths;
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -62,9 +63,18 @@ public:
     // is ignored. Called at start-up while the content is registered.
     template <typename T>
     static void Require(std::string path, Validator<T> validate = {});
+    // Registers a plain text file (relative to the root, with its extension: "Legal/Licenses.txt")
+    // the game cannot run without: checked with the assets, through ReadTextFile, and not empty.
+    static void RequireText(std::string file, uintmax_t maxBytes);
     // Loads and validates every required asset and returns every error (empty: all good).
     static std::vector<AssetError> CheckRequiredAssets();
+    // The resource paths of the required configuration assets (not the text files).
     static std::vector<std::string> RequiredPaths();
+
+    // The bytes of a file under the root (relative, with its extension), read as every asset is
+    // read: a regular file only (never a FIFO or a device, so it cannot block or run endless), of
+    // at most maxBytes. Throws AssetException naming the file and the reason.
+    static std::string ReadTextFile(std::string_view file, uintmax_t maxBytes);
 
     // Tests: forgets every cached asset and every requirement (the root stays).
     static void Reset();
@@ -86,7 +96,7 @@ private:
     static const Entry* Cached(std::string_view path, std::type_index type);
     static const Entry& Cache(std::string_view path, std::type_index type, Entry entry);
     static void AddRequirement(std::string path, std::type_index type,
-                               std::function<std::vector<AssetError>()> check);
+                               std::function<std::vector<AssetError>()> check, bool document = true);
     static std::vector<AssetError> CompleteFileNames(std::string_view path, std::vector<AssetError> errors);
 
     template <typename T>

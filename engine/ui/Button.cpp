@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/UIFeedback.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ void Button::OnPointerClick(PointerEventData& eventData) {
 
 void Button::Press() {
     if (!IsInteractable()) return;
+    UIFeedback::Notify(engine(), UIFeedbackKind::Tap);
     m_onClick.Invoke();
 }
 

@@ -122,15 +122,7 @@ void FontMetricsProvider::SetMetrics(std::shared_ptr<const FontMetrics> metrics)
     ++m_generation;
 }
 
-namespace {
-
-struct DecodedCodePoint {
-    char32_t code;
-    size_t length;  // bytes taken from the text: 1 for a malformed byte
-};
-
-// The code point starting at offset; a malformed byte decodes to U+FFFD on its own.
-DecodedCodePoint DecodeOne(std::string_view text, size_t offset) {
+Utf8CodePoint DecodeUtf8At(std::string_view text, size_t offset) {
     const auto lead = static_cast<unsigned char>(text[offset]);
     const int length = lead < 0x80           ? 1
                        : (lead >> 5) == 0x6  ? 2
@@ -152,23 +144,17 @@ DecodedCodePoint DecodeOne(std::string_view text, size_t offset) {
     return {code, static_cast<size_t>(length)};
 }
 
-}  // namespace
-
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const DecodedCodePoint decoded = DecodeOne(text, i);
-        out.push_back(decoded.code);
-        i += decoded.length;
-    }
+    ForEachCodePoint(text, [&out](char32_t code) { out.push_back(code); });
     return out;
 }
 
 std::vector<size_t> Utf8CodePointStarts(std::string_view text) {
     std::vector<size_t> starts;
     starts.reserve(text.size());
-    for (size_t i = 0; i < text.size(); i += DecodeOne(text, i).length) starts.push_back(i);
+    for (size_t i = 0; i < text.size(); i += DecodeUtf8At(text, i).length) starts.push_back(i);
     return starts;
 }
 

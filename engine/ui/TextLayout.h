@@ -92,7 +92,28 @@ inline constexpr char32_t kEllipsis = 0x2026;
 // The index of that ellipsis's glyph: it stands for no code point of the text.
 inline constexpr size_t kNoCodePoint = static_cast<size_t>(-1);
 
-// UTF-8 to code points; a malformed byte becomes U+FFFD. Pure; any input is safe.
+// The one UTF-8 decoder of the engine (text layout, link regions and the GL renderer's pixel text
+// all use it), strict: a byte that does not start a well-formed sequence (overlong forms,
+// surrogates, values past U+10FFFF, cut sequences, stray continuation bytes) decodes to U+FFFD on
+// its own and decoding goes on at the next byte.
+struct Utf8CodePoint {
+    char32_t code;
+    size_t length;  // bytes taken from the text: 1 for a malformed byte
+};
+// The code point starting at offset (< text.size()). Pure.
+Utf8CodePoint DecodeUtf8At(std::string_view text, size_t offset);
+
+// Calls emit(codePoint) for each code point of the text, allocating nothing. Pure.
+template <typename Emit>
+void ForEachCodePoint(std::string_view text, Emit&& emit) {
+    for (size_t i = 0; i < text.size();) {
+        const Utf8CodePoint decoded = DecodeUtf8At(text, i);
+        emit(decoded.code);
+        i += decoded.length;
+    }
+}
+
+// UTF-8 to code points, as ForEachCodePoint decodes them. Pure; any input is safe.
 std::u32string DecodeUtf8(std::string_view text);
 // The byte offset at which each code point of DecodeUtf8(text) starts. Pure.
 std::vector<size_t> Utf8CodePointStarts(std::string_view text);

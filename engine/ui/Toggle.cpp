@@ -2,6 +2,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/UIFeedback.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ void Toggle::ShowState() {
 void Toggle::OnPointerClick(PointerEventData& eventData) {
     if (eventData.button != PointerButton::Left || !IsInteractable()) return;
     SetIsOn(!m_isOn);
+    // After the change, so switching sound on is heard.
+    UIFeedback::Notify(engine(), UIFeedbackKind::Toggle);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIFeedback.h"
 
 namespace Tollvane {
 
@@ -46,10 +47,22 @@ void UserInitialSettingsDrumRollBase::StopScroll() {
 }
 
 void UserInitialSettingsDrumRollBase::Update() {
+    TickOnRowChange();
     const float velocity = verticalVelocity();
     if (m_isDrag || velocity == 0.0f || std::abs(velocity) >= kSnapSpeed) return;
     snap();
     StopScroll();
+}
+
+void UserInitialSettingsDrumRollBase::TickOnRowChange() {
+    const engine::RectTransform* content = m_content.get();
+    if (!content) return;
+    const float rows = (content->anchoredPosition().y - kContentOffset) / kRowHeight;
+    const int row = static_cast<int>(std::floor(rows + 0.5f));
+    // The first look only learns where the list stands.
+    if (m_centreRow != kNoRow && row != m_centreRow)
+        engine::UIFeedback::Notify(engine(), engine::UIFeedbackKind::Tick);
+    m_centreRow = row;
 }
 
 void UserInitialSettingsDrumRollBase::OnBeginDrag(engine::PointerEventData& /*eventData*/) {
@@ -79,7 +92,9 @@ void UserInitialSettingsDrumRollBase::StepRows(int rows) {
     if (m_isDrag || rows == 0) return;
     const int last = std::max(0, static_cast<int>(m_max));
     const int64_t target = std::clamp<int64_t>(static_cast<int64_t>(m_num) + rows, 0, last);
+    const int centre = m_centreRow;
     Select(static_cast<int>(target), m_max);
+    m_centreRow = centre;  // unlike a jump by code, a wheel step passes rows and ticks as a drag does
     StopScroll();
     snap();
 }
@@ -113,6 +128,7 @@ int UserInitialSettingsDrumRollBase::RowOf(int32_t value, int32_t firstValue) {
 void UserInitialSettingsDrumRollBase::Select(int index, float max) {
     m_max = max;
     m_num = std::clamp(index, 0, std::max(0, static_cast<int>(max)));
+    m_centreRow = kNoRow;  // a jump by code is no row passing
     if (engine::RectTransform* content = m_content.get()) {
         const engine::Vec2 position = content->anchoredPosition();
         content->SetAnchoredPosition({position.x, kRowHeight * static_cast<float>(m_num) + kContentOffset});

@@ -92,6 +92,8 @@ protected:
 
 private:
     void CacheScrollRect();
+    // A soft tick each time another row reaches the centre of the view.
+    void TickOnRowChange();
 
     engine::Template m_stateText;
     engine::Template m_headerPrefab;
@@ -101,6 +103,8 @@ private:
     float m_max = 0.0f;
     bool m_isDrag = false;
     float m_wheelRest = 0.0f;  // notches short of a whole row (a trackpad scrolls in fractions)
+    int m_centreRow = kNoRow;
+    static constexpr int kNoRow = -1000000;
 };
 
 }  // namespace Tollvane

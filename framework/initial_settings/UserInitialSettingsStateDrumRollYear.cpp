@@ -17,6 +17,8 @@ void UserInitialSettingsStateDrumRollYear::Init(std::function<void()> callbackco
     BuildRows(years);
     Select(RowOf(CommonSettingsSaveData::s_birthdayYear, kFirstYear),
            static_cast<float>(currentYear - kFirstYear - 1));
+    // The answer is what the picker shows, also when the stored year was out of range.
+    CommonSettingsSaveData::s_birthdayYear = num() + kFirstYear;
 }
 
 void UserInitialSettingsStateDrumRollYear::Store() {

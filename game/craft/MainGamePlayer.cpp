@@ -6,6 +6,7 @@
 #include "app/WorkMainGame.h"
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenManager.h"
+#include "game/audio/GameSoundEvents.h"
 #include "game/craft/MainGamePlayerBodyManager.h"
 #include "game/flow/MainGameUpdateManager.h"
 #include "game/rescue/MainGameRescueManager_Rig.h"
@@ -66,8 +67,9 @@ void MainGamePlayer::StartPlay() {
 
 void MainGamePlayer::SetSpeed(float speedX) {
     const float steering = speedX / s_xAxis;
-    // A zero sensitivity (rejected at launch) must not turn into an endless sideways speed.
-    m_speed.x = std::isfinite(steering) ? std::clamp(steering, -kSteeringLimit, kSteeringLimit) : 0.0f;
+    // A zero sensitivity (rejected at launch) must not turn into an endless sideways speed. Drags
+    // between two steps add up: a frame without a step must not lose its drag.
+    if (std::isfinite(steering)) m_speed.x += steering;
 }
 
 void MainGamePlayer::FixedUpdate() {
@@ -78,12 +80,14 @@ void MainGamePlayer::FixedUpdate() {
 
 void MainGamePlayer::Move() {
     const float h = engine().time().fixedDeltaTime;
+    // The limit applies per step; what it cuts off waits for the next steps, so a fast flick moves
+    // the craft as far as a slow drag of the same length.
+    const float steering = std::clamp(m_speed.x, -kSteeringLimit, kSteeringLimit);
+    m_speed.x -= steering;
     if (m_cacheRigidbody) {
         const float vy = m_cacheRigidbody->velocity().y;
-        m_cacheRigidbody->SetVelocity(engine::Vec3(m_speed.x * s_ySpeed * h, vy, m_speed.y * s_ySpeed * h));
+        m_cacheRigidbody->SetVelocity(engine::Vec3(steering * s_ySpeed * h, vy, m_speed.y * s_ySpeed * h));
     }
-    const float steering = m_speed.x;
-    m_speed.x = 0.0f;
     if (m_playerBodyManager) m_playerBodyManager->SetRotate(steering * kBankPerSteering);
 }
 
@@ -138,6 +142,7 @@ void MainGamePlayer::Crash() {
         m_failedZ = m_cacheRigidbody->position().z;
     }
     Show(m_shootDownSmoke);
+    GameSoundEvents::Raise(engine(), GameSound::CraftCrash);
     Report(MainGameUpdateManager::s_failedGame());
 }
 
@@ -176,6 +181,7 @@ void MainGamePlayer::ShootDown() {
         m_cacheRigidbody->SetUseGravity(true);
         m_cacheRigidbody->SetConstraints(engine::RigidbodyConstraints::None);
     }
+    GameSoundEvents::Raise(engine(), GameSound::CraftHit);
     if (m_rescueManager_Rig) m_rescueManager_Rig->DeadAll();
     if (m_cacheRigidbody) {
         m_cacheRigidbody->AddForce(kShootDownForce, engine::ForceMode::Impulse);

@@ -19,7 +19,8 @@ class MainGameRescueManager_Rig;
 class MainGameRigHelpPeople;
 
 // The helicopter the player steers. It flies forward on its own at s_ySpeed × the step length per
-// second, moves sideways for one physics step per steering value, holds a target height of
+// second, moves sideways by the steering gathered from the drags (at most kSteeringLimit per
+// physics step, the rest carried to the following steps), holds a target height of
 // kBaseHeight + kHeightPerPerson × the people hanging, and decides on the tag of what it touches:
 // a gate stores the chain into the craft, the goal clears the stage, an obstacle shoots it down,
 // and once shot down the ground or an enemy ends the stage in failure. It reports through
@@ -76,7 +77,8 @@ public:
     void Init(engine::Transform* cadaverParent);
     // Called by the object manager at the end of the start effect.
     void StartPlay();
-    // Called by the game flow with the drag's pixels while play is on: the next step's steering.
+    // Called by the game flow with a drag's movement in reference units while play is on: adds
+    // speedX / s_xAxis to the steering still to be flown.
     void SetSpeed(float speedX);
     // The catch callback of the rope and the hanging people: a new person joins the chain (Play only).
     void RescuePeople();
@@ -92,6 +94,7 @@ public:
     State state() const { return m_state; }
     float destinationY() const { return m_destinationY; }
     float failedZ() const { return m_failedZ; }
+    // x: the steering not yet flown; y: the forward factor.
     engine::Vec2 speed() const { return m_speed; }
     // A gate's or a death's delayed height change is pending.
     bool heightChangePending() const { return m_tweenMoveY.IsActive(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "game/audio/GameSoundEvents.h"
 #include "game/craft/MainGamePlayerBody.h"
 
 namespace Zephra {
@@ -28,6 +29,7 @@ void MainGamePlayerBodyManager::PassingGimmickGate() {
     if (MainGamePlayerBody* body = shownBody()) body->gameObject().SetActive(false);
     const int next = std::min(static_cast<int>(m_playerType) + 1, static_cast<int>(PlayerType::LV3));
     m_playerType = static_cast<PlayerType>(next);
+    GameSoundEvents::Raise(engine(), GameSound::LevelUp, next);
     if (MainGamePlayerBody* body = shownBody()) body->gameObject().SetActive(true);
 }
 

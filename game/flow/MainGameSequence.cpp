@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenManager.h"
 #include "framework/TollvaneDefine.h"
+#include "game/audio/GameSoundEvents.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/flow/MainGameObjectManager.h"
 #include "game/flow/MainGameUpdateManager.h"
@@ -66,6 +67,7 @@ void MainGameSequence::Start() {
         engine::Log::Debug("Attribution start-up begins");
         Tollvane::TollvaneDefine::instance().InitAdvSDK();
     }
+    GameSoundEvents::Raise(engine(), GameSound::TitleShown);
     StartRoutine(yWaitPressButton());
 }
 

@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "app/CommonSettingsSaveData.h"
+#include "app/WorkMainGame.h"
 #include "app/WorkZephra.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "framework/TollvaneDefine.h"
+#include "game/audio/GameSoundEvents.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/flow/MainGameObjectManager.h"
 #include "game/ui/MainGameUIManager.h"
@@ -53,6 +55,7 @@ void MainGameUpdateManager::Init(MainGameObjectManager* objectManager, MainGameU
 void MainGameUpdateManager::PlayStart() {
     if (m_playStarted) return;
     m_playStarted = true;
+    GameSoundEvents::Raise(engine(), GameSound::PlayStart);
     StartRoutine(yWaitGameStartEffect());
 }
 
@@ -71,27 +74,39 @@ void MainGameUpdateManager::callbackDragKey(float speed) {
 
 void MainGameUpdateManager::clearGame() {
     m_state = State::Finish;
+    GameSoundEvents::Raise(engine(), GameSound::Clear);
     if (m_uiManager) m_uiManager->DrawClearLogo();
     if (m_cameraManager) m_cameraManager->StopFollowSyntheticCamera();
     if (!Tollvane::CommonSettingsSaveData::s_isTutorialComp)
         Tollvane::TollvaneDefine::instance().AdjustTutorialComp();
     // Saved before any wait: closing the app on the clear logo or the result resumes on the next stage.
-    // The number only grows; at the largest number it stays (a damaged store may hold it).
+    // The number only grows; at the largest number it stays (a damaged store may hold it). The
+    // stage's best goes in the same flush, so a kill keeps both or neither.
+    m_clearedStage = WorkZephra::ShownNumber(WorkZephra::stageNo());
     if (WorkZephra::stageNo() < std::numeric_limits<int32_t>::max())
         WorkZephra::stageNo(WorkZephra::stageNo() + 1);
     engine::PreferenceStore& store = engine::PreferenceStore::Active();
     store.SetInt(WorkZephra::kStageNoKey, WorkZephra::stageNo());
+    WorkZephra::StoreBestRescued(m_clearedStage, WorkMainGame::s_storeNum);
     store.Save();
     StartRoutine(yWaitClearGame());
 }
 
 engine::Routine MainGameUpdateManager::yWaitClearGame() {
     co_await engine::WaitSeconds(kClearResultDelay);
+    storeLateBest();
     if (m_callbackResult) m_callbackResult();
+}
+
+void MainGameUpdateManager::storeLateBest() const {
+    if (WorkMainGame::s_storeNum <= WorkZephra::LoadBestRescued(m_clearedStage)) return;
+    WorkZephra::StoreBestRescued(m_clearedStage, WorkMainGame::s_storeNum);
+    engine::PreferenceStore::Active().Save();
 }
 
 void MainGameUpdateManager::failedGame() {
     m_state = State::Finish;
+    GameSoundEvents::Raise(engine(), GameSound::Failed);
     if (m_objectManager) m_objectManager->Failed();
     if (m_uiManager) m_uiManager->DrawFailed();
     StartRoutine(yWaitFailedGame());

@@ -14,9 +14,9 @@ class MainGameUIManager;
 
 // The play state machine of one stage, from the tap on the title to the moment the result screen
 // takes over: the start effect, steering forwarded to the craft while play is on, the clear flow
-// (stage number raised and saved before any wait, clear logo, result) and the failure flow
-// (enemies turn to the craft, failure logo, failure result). A component placed in the game scene;
-// the game sequence calls Init before the first frame and PlayStart on the start tap.
+// (stage number raised and saved with the stage's best before any wait, clear logo, result) and the failure
+// flow (enemies turn to the craft, failure logo, failure result). A component placed in the game scene; the
+// game sequence calls Init before the first frame and PlayStart on the start tap.
 //
 // It publishes three static callbacks through which the steering input and the craft report to
 // it; Init binds them to this manager, and until then (and in tests) whoever sets them receives the
@@ -34,8 +34,9 @@ public:
     static constexpr float kClearResultDelay = 1.5f;
     static constexpr float kFailedResultDelay = 1.0f;
 
-    // The pointer's horizontal movement in screen pixels since the previous drag event, 0 when the
-    // pointer is lifted. Invoked by MainGameCharacterController.
+    // The pointer's horizontal movement in the UI's reference units since the previous drag event
+    // (0 when the pointer is lifted), or a held steering key's or the stick's share of a frame.
+    // Invoked by MainGameCharacterController.
     static const KeyValueChange& s_keyValueChange() { return s_keyValueChangeCallback; }
     static void s_keyValueChange(KeyValueChange callback) { s_keyValueChangeCallback = std::move(callback); }
     // The craft reached the goal while flying. Invoked by MainGamePlayer.
@@ -70,6 +71,9 @@ private:
     engine::Routine yWaitGameStartEffect();
     engine::Routine yWaitClearGame();
     engine::Routine yWaitFailedGame();
+    // People still rising into the craft when it reached the goal arrive after the clear's flush:
+    // a best they raise is stored before the result shows it.
+    void storeLateBest() const;
 
     static inline KeyValueChange s_keyValueChangeCallback;
     static inline engine::Ref<MainGameUpdateManager> s_keyValueTarget;
@@ -84,6 +88,7 @@ private:
     std::function<void()> m_callbackFinishGame;
     State m_state = State::Non;
     bool m_playStarted = false;
+    int64_t m_clearedStage = 0;  // the shown number of the stage cleared, once cleared
 };
 
 }  // namespace Zephra

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "game/audio/GameSoundEvents.h"
 #include "game/rescue/MainGameRescueRope.h"
 #include "game/rescue/MainGameRigHelpPeople.h"
 
@@ -33,6 +34,8 @@ void MainGameRescueManager_Rig::RescuePeople(Callback callbackRescuePeople,
     m_rescuePeoples.emplace_back(people);
     m_copyRescuePeoples.emplace_back(people);
     WorkMainGame::s_rescueNum += 1;
+    WorkMainGame::s_caughtNum += 1;
+    GameSoundEvents::Raise(engine(), GameSound::Catch, WorkMainGame::s_rescueNum);
     StartRoutine(PlayScaleAnim());
 }
 
@@ -60,6 +63,7 @@ void MainGameRescueManager_Rig::SetPosition(const engine::Vec3& position) {
 
 float MainGameRescueManager_Rig::StorePeople(float helicopterY, Callback callbackStorePeopleMethod) {
     m_callbackStorePeopleMethod = std::move(callbackStorePeopleMethod);
+    GameSoundEvents::Raise(engine(), GameSound::GateStore, static_cast<int>(m_rescuePeoples.size()));
     const engine::Ref<MainGameRescueManager_Rig> self(this);
     for (size_t i = 0; i < m_rescuePeoples.size(); ++i) {
         if (MainGameRigHelpPeople* people = m_rescuePeoples[i].get()) {
@@ -83,6 +87,7 @@ void MainGameRescueManager_Rig::callbackStorePeople(MainGameRigHelpPeople& store
     std::erase_if(m_rescuePeoples, [&](const auto& entry) { return entry.get() == &storePeople; });
     std::erase_if(m_copyRescuePeoples, [&](const auto& entry) { return entry.get() == &storePeople; });
     scene().Destroy(storePeople.gameObject());
+    GameSoundEvents::Raise(engine(), GameSound::StoreArrive);
     if (m_callbackStorePeopleMethod) m_callbackStorePeopleMethod();
 }
 
@@ -96,6 +101,7 @@ void MainGameRescueManager_Rig::DeadPeople(MainGameRigHelpPeople& deadPeople) {
     const auto killed = static_cast<int32_t>(m_rescuePeoples.size()) - k;
     m_rescuePeoples.resize(static_cast<size_t>(k));
     WorkMainGame::s_rescueNum -= killed;
+    GameSoundEvents::Raise(engine(), GameSound::Cut, killed);
 }
 
 void MainGameRescueManager_Rig::DeadAll() {

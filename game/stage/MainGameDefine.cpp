@@ -44,14 +44,24 @@ MainGameDefine MainGameDefine::FromJson(const engine::JsonReader& reader) {
 
 std::vector<engine::AssetError> MainGameDefine::Validate(const MainGameDefine& define) {
     std::vector<engine::AssetError> errors;
-    if (define.m_playerXsensitivity == 0) {
-        errors.push_back({{}, "m_playerXsensitivity", "must not be 0 (the steering divides by it)"});
+    const int64_t sensitivity = define.m_playerXsensitivity;
+    if (sensitivity == 0 || std::abs(sensitivity) > kMaxSensitivity) {
+        errors.push_back({{},
+                          "m_playerXsensitivity",
+                          fmt::format("expected 1 to {} either way (the steering divides by it), found {}",
+                                      kMaxSensitivity, sensitivity)});
     }
-    if (!(define.m_playerSpeed > 0.0f) || !std::isfinite(define.m_playerSpeed)) {
-        errors.push_back({{}, "m_playerSpeed", "must be greater than 0"});
+    if (!(define.m_playerSpeed >= kSlowestPlayerSpeed && define.m_playerSpeed <= kFastestPlayerSpeed)) {
+        errors.push_back({{},
+                          "m_playerSpeed",
+                          fmt::format("expected a value from {} to {}, found {}", kSlowestPlayerSpeed,
+                                      kFastestPlayerSpeed, define.m_playerSpeed)});
     }
-    if (!(define.m_escapeSpeed >= 0.0f) || !std::isfinite(define.m_escapeSpeed)) {
-        errors.push_back({{}, "m_escapeSpeed", "must not be negative"});
+    if (!(define.m_escapeSpeed >= 0.0f && define.m_escapeSpeed <= kFastestEscapeSpeed)) {
+        errors.push_back({{},
+                          "m_escapeSpeed",
+                          fmt::format("expected a value from 0 to {}, found {}", kFastestEscapeSpeed,
+                                      define.m_escapeSpeed)});
     }
     const size_t looks = static_cast<size_t>(BackGround::Max);
     if (define.m_bgInfo.size() != looks) {

@@ -41,10 +41,17 @@ public:
         static BackGroundInfo FromJson(const engine::JsonReader& reader);
     };
 
+    // The ranges of the tuning, checked at launch: a craft so slow the stage never ends or so fast
+    // it passes a gate between two physics steps, or steering that divides by zero, never starts.
+    static constexpr int32_t kMaxSensitivity = 1000;       // |m_playerXsensitivity| from 1 to this
+    static constexpr float kSlowestPlayerSpeed = 100.0f;   // 2 units a second
+    static constexpr float kFastestPlayerSpeed = 1000.0f;  // 20 units a second
+    static constexpr float kFastestEscapeSpeed = 1000.0f;  // m_escapeSpeed from 0 to this
+
     static MainGameDefine FromJson(const engine::JsonReader& reader);
-    // What the game cannot run with: a speed factor that is not positive (the people's placement
-    // divides by the craft's), a zero sensitivity (the steering divides by it), not exactly one
-    // look per BackGround, an unknown cloud material (checked against the active engine's
+    // What the game cannot run with: a number outside the ranges above (the people's placement
+    // divides by the craft's speed, the steering by the sensitivity), not exactly one look per
+    // BackGround, an unknown cloud material (checked against the active engine's
     // MaterialLibrary). Registered with Resources::Require by content.
     static std::vector<engine::AssetError> Validate(const MainGameDefine& define);
 

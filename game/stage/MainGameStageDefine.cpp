@@ -26,6 +26,12 @@ MainGameStageDefine MainGameStageDefine::FromJson(const engine::JsonReader& read
 std::vector<engine::AssetError> MainGameStageDefine::Validate(const MainGameStageDefine& define) {
     std::vector<engine::AssetError> errors;
     if (define.m_stageInfos.empty()) errors.push_back({{}, "m_stageInfos", "must name at least one stage"});
+    if (define.m_stageInfos.size() > kMaxStages) {
+        errors.push_back(
+            {{},
+             "m_stageInfos",
+             fmt::format("expected at most {} stages, found {}", kMaxStages, define.m_stageInfos.size())});
+    }
     for (size_t i = 0; i < define.m_stageInfos.size(); ++i) {
         if (define.m_stageInfos[i].stage.empty()) {
             errors.push_back({{}, fmt::format("m_stageInfos[{}].stage", i), "must not be empty"});

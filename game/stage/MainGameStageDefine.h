@@ -31,6 +31,8 @@ public:
     // The catalogue's own rules: at least one stage, and every stage named. Content adds the
     // checks of the layouts it names.
     static std::vector<engine::AssetError> Validate(const MainGameStageDefine& define);
+    // The catalogue holds 1 to this many stages.
+    static constexpr size_t kMaxStages = 100;
 
     // The catalogue: loaded on first use, and again whenever the cached copy was destroyed. When
     // the asset cannot be loaded (Resources logs why) an empty catalogue stands in, from which

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenManager.h"
+#include "game/audio/GameSoundEvents.h"
 #include "game/rescue/MainGameEscapePeople.h"
 #include "game/stage/MainGameEnemyBody.h"
 
@@ -39,6 +40,7 @@ void MainGameStageGimmick_Enemy::OnTriggerEnter(const engine::Contact& contact) 
     auto* person = contact.other->GetComponent<MainGameEscapePeople>();
     if (!person || person->eatenMeNum() > MainGameEscapePeople::kLastAttack) return;
     person->EatenMe();
+    GameSoundEvents::RaiseAt(engine(), GameSound::EnemyAttack, transform().position());
     if (m_body) m_body->Attack(true);
     if (m_cacheNavMesh) m_cacheNavMesh->SetEnabled(false);
     // Linked to this enemy, so a call that no handle holds any more (a second attack overwrote

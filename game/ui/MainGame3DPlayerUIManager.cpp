@@ -16,6 +16,7 @@ constexpr engine::Color kClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
 
 void MainGame3DPlayerUIManager::Awake() {
     if (m_increaseAvatarNum) m_increaseAvatarNum->SetColor(kClearWhite);
+    LateUpdate();
 }
 
 void MainGame3DPlayerUIManager::Start() {
@@ -29,6 +30,17 @@ void MainGame3DPlayerUIManager::Update() {
     if (total > m_localNum) addAvatar(total - m_localNum);
     m_localNum = total;
     ShowCount();
+}
+
+// After the frame's tweens: the plate takes the pop-up's place and its share of the pop-up's alpha.
+void MainGame3DPlayerUIManager::LateUpdate() {
+    if (!m_increasePlate || !m_increaseAvatarNum) return;
+    const engine::Vec3 at = m_increaseAvatarNum->transform().localPosition();
+    const engine::Vec3 plateAt{at.x, at.y, at.z - kPlateBehind};
+    // Moved only when the pop-up moved: a still transform keeps its cached matrices.
+    if (m_increasePlate->transform().localPosition() != plateAt)
+        m_increasePlate->transform().SetLocalPosition(plateAt);
+    m_increasePlate->SetAlpha(m_plateAlpha * m_increaseAvatarNum->color().a);
 }
 
 void MainGame3DPlayerUIManager::OnDestroy() {

@@ -1,18 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/TweenHandle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace Zephra {
 
 // The result display of the in-game screen: the clear or failure logo sliding in when the stage
 // ends, then the dimming overlay (the image on this object, drawn behind its children) with the
-// Next button. Driven by MainGameInGameUIManager on the main thread; it holds no state across
+// Next button (it reads "Retry" on the failure result, which replays the stage), the people stored
+// in the stage counted up with the caught count beside them, and the stage's best. The counts come
+// from WorkMainGame, the best from the store (the stage's shown number is taken at Init, as the
+// header takes it). Driven by MainGameInGameUIManager on the main thread; it holds no state across
 // scene loads.
 class MainGameUIResultManager : public engine::Component {
 public:
@@ -22,28 +29,47 @@ public:
     // The overlay's final alpha: the game view stays visible behind it.
     static constexpr float kOverlayAlpha = 0.7f;
     static constexpr float kOverlayTime = 0.5f;
+    // The stored count climbs from 0 to its value in this time.
+    static constexpr float kCountUpTime = 0.8f;
+    static constexpr const char* kNextLabel = "Next";
+    static constexpr const char* kRetryLabel = "Retry";
+
+    static std::string ScoreLabel(int32_t stored) { return "Rescued " + std::to_string(stored); }
+    static std::string CaughtLabel(int32_t caught) { return "/ " + std::to_string(caught) + " caught"; }
+    static std::string BestLabel(int32_t best, bool raised) {
+        return (raised ? "New best: " : "Best ") + std::to_string(best);
+    }
 
     struct Settings {
         engine::Ref<engine::Image> clearLogo;
         engine::Ref<engine::GameObject> failed;  // the failure logo, possibly several graphics
         engine::Ref<engine::Button> nextButton;
         // An optional button the player may press on the clear result to watch a rewarded ad; none
-        // when the template has no such button.
+        // when the template has no such button. It says what it is: the game grants nothing for it.
         engine::Ref<engine::Button> adButton;
+        engine::Ref<engine::Text> nextLabel;        // the Next button's label
+        engine::Ref<engine::Text> scoreText;        // "Rescued N"
+        engine::Ref<engine::Text> caughtText;       // the caught count beside it
+        engine::Ref<engine::Text> bestText;         // the stage's best
+        engine::Ref<engine::GameObject> scoreCard;  // optional: drawn under the counts, shown with them
     };
 
     explicit MainGameUIResultManager(Settings settings);
 
-    // Hides both logos, the Next button (and the ad button), disables the overlay image and
-    // deactivates this object. Called once by the in-game screen's Init.
+    // Hides both logos, the Next button (and the ad button), the counts, disables the overlay image
+    // and deactivates this object; reads the stage's shown number and best so far. Called once by
+    // the in-game screen's Init.
     void Init();
     void DrawClearLogo();
     void DrawFailedLogo();
-    // The clear result: overlay, Next invoking callbackFinishResult and, when the template has the
-    // optional ad button, that button invoking callbackPlayAdvertisementMovie on the player's tap.
+    // The clear result: overlay, Next invoking callbackFinishResult, the counts and the best and,
+    // when the template has the optional ad button, that button invoking
+    // callbackPlayAdvertisementMovie on the player's tap. The offer is shown once per clear and
+    // goes away when taken.
     void DrawResult(std::function<void()> callbackPlayAdvertisementMovie,
                     std::function<void()> callbackFinishResult);
-    // The failure result: overlay and Next invoking callbackFinishFailedResult; no ad button.
+    // The failure result: overlay, the button reading Retry and invoking callbackFinishFailedResult,
+    // the counts reached before the crash; never the ad offer.
     void DrawFailedResult(std::function<void()> callbackFinishFailedResult);
 
     // Developer commands: the same displays with no callbacks. The game never calls them.
@@ -53,16 +79,36 @@ public:
 
     engine::Image* fadeImage() const { return m_cacheFadeImage.get(); }
 
+protected:
+    void OnDestroy() override { m_countUp.Kill(); }
+
 private:
     void SlideIn(engine::GameObject& logo);
-    void DrawOverlay(std::function<void()> callbackFinish);
+    void DrawOverlay(std::function<void()> callbackFinish, const char* label);
+    void DrawCounts(bool cleared);
+    void CountUp(int32_t stored);
+    void OfferAd(std::function<void()> callbackPlayAdvertisementMovie);
     static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
+    template <typename T>
+    static void SetShown(const engine::Ref<T>& element, bool shown) {
+        if (element) element->gameObject().SetActive(shown);
+    }
 
     engine::Ref<engine::Image> m_clearLogo;
     engine::Ref<engine::GameObject> m_failed;
     engine::Ref<engine::Button> m_nextButton;
     engine::Ref<engine::Button> m_adButton;
+    engine::Ref<engine::Text> m_nextLabel;
+    engine::Ref<engine::Text> m_scoreText;
+    engine::Ref<engine::Text> m_caughtText;
+    engine::Ref<engine::Text> m_bestText;
+    engine::Ref<engine::GameObject> m_scoreCard;
     engine::Ref<engine::Image> m_cacheFadeImage;
+    int64_t m_stageNumber = 1;
+    int32_t m_bestBefore = 0;
+    float m_shownScore = 0.0f;
+    engine::TweenHandle m_countUp;
+    bool m_adOffered = false;
 };
 
 }  // namespace Zephra

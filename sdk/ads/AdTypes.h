@@ -29,7 +29,7 @@ constexpr int kNotInitialized = -5;     // load or show before the initialised e
 constexpr int kInvalidAdUnitId = -7;    // an empty or malformed ad unit id
 constexpr int kAlreadyShowing = -23;    // show while another full-screen ad is on screen
 constexpr int kAdNotReady = -24;        // show without a loaded ad (never loaded, or already shown)
-constexpr int kAdExpired = -25;         // show of an ad older than its time-to-live
+constexpr int kAdExpired = -25;         // a loaded ad outlived its time-to-live (load failed, or show)
 constexpr int kNetworkTimeout = -1001;  // the ad request timed out
 constexpr int kNoNetwork = -1009;       // the device is offline
 }  // namespace AdErrorCode

@@ -190,6 +190,18 @@ void LocalAdNetwork::AnswerLoads() {
     }
 }
 
+void LocalAdNetwork::ExpireReadyAds() {
+    // Real networks report an ad that outlived its time-to-live; the listeners have no expiry
+    // event, so it comes as a failed load, which the caller's retry answers with a new load.
+    for (auto& [key, slot] : m_slots) {
+        if (slot.state != SlotState::Ready || IsFresh(slot)) continue;
+        const auto& [format, adUnitId] = key;
+        slot = Slot{};
+        engine::Log::Info("Ads: {} '{}' expired", ToString(format), adUnitId);
+        Emit(AdEventType::LoadFailed, format, adUnitId, AdErrorCode::kAdExpired);
+    }
+}
+
 void LocalAdNetwork::AdvanceShowing() {
     if (!m_showing) return;
     m_showing->shownSeconds = Now() - m_shownAt;
@@ -210,6 +222,7 @@ void LocalAdNetwork::OnAfterUpdate(const engine::Time& /*time*/) {
         m_events.QueueInitialized({m_config.countryCode});
     }
     AnswerLoads();
+    ExpireReadyAds();
     AdvanceShowing();
     m_events.Deliver();
 }

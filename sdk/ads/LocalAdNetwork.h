@@ -25,6 +25,7 @@ namespace sdk {
 //
 // Per ad unit and format: idle -> loading -> ready (until shown or expired) -> idle. A load while
 // one is loading is ignored; a load while a fresh ad is ready answers loaded again without a request.
+// An ad that outlives its time-to-live is reported as a failed load with kAdExpired.
 class LocalAdNetwork final : public IAdNetwork {
 public:
     LocalAdNetwork(engine::Engine& engine, AdNetworkConfig config = {});
@@ -70,6 +71,7 @@ private:
     void Emit(AdEventType type, AdFormat format, const std::string& adUnitId, int errorCode = 0);
     void FailToDisplay(AdFormat format, const std::string& adUnitId, int errorCode);
     void AnswerLoads();
+    void ExpireReadyAds();
     void AdvanceShowing();
 
     const engine::Time& m_time;

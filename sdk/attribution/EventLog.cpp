@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 
 namespace sdk {
 namespace {
@@ -87,6 +88,8 @@ int TryOpen(const std::filesystem::path& path, sqlite3** out) {
     sqlite3* db = nullptr;
     // A relative name that begins with "file:" would be read as a URI: "./" keeps it a file name.
     const std::string name = path.is_absolute() ? path.string() : "./" + path.string();
+    // The advertising id lives here: the file, and with it SQLite's side files, the owner's only.
+    engine::CreatePrivateFile(path);
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);

@@ -98,6 +98,9 @@ void LocalAttribution::Start(const AttributionConfig& config) {
     }
     m_logLevel = config.effectiveLogLevel();
     m_environment = config.environment();
+    m_appToken = config.appToken();
+    m_collectorUrl = config.collectorUrl();
+    m_eventBuffering = config.eventBuffering();
     m_started = true;
     if (m_options.eventLogPath.empty()) {
         Say(AttributionLogLevel::Error, "Attribution: no event log path given; events are not recorded");
@@ -117,53 +120,100 @@ void LocalAttribution::Start(const AttributionConfig& config) {
         fmt::format("Attribution: send in background {}, event buffering {}, deferred deep link {}",
                     config.sendInBackground() ? "on" : "off", config.eventBuffering() ? "on" : "off",
                     config.launchDeferredDeeplink() ? "on" : "off"));
-    StartUploader(config);
-}
-
-void LocalAttribution::StartUploader(const AttributionConfig& config) {
-    if (config.collectorUrl().empty()) return;
-    if (!IsWebAddress(config.collectorUrl())) {
+    if (!m_collectorUrl.empty() && !IsWebAddress(m_collectorUrl)) {
         Say(AttributionLogLevel::Warn,
             "Attribution: the collector address is not an http(s) address; no upload");
-        return;
+        m_collectorUrl.clear();
     }
-    if (!m_log) return;
+    StartUploader();
+}
+
+void LocalAttribution::StartUploader() {
+    if (m_collectorUrl.empty() || !m_log || m_uploader) return;
     m_uploader =
-        std::make_unique<AttributionUploader>(*m_log, config.collectorUrl(), config.appToken(), m_environment,
-                                              config.eventBuffering(), m_options.upload, m_time.unscaledTime);
+        std::make_unique<AttributionUploader>(*m_log, m_collectorUrl, m_appToken, m_environment,
+                                              m_eventBuffering, m_options.upload, m_time.unscaledTime);
     m_uploader->SetDeviceId(m_adid);
     Say(AttributionLogLevel::Info, "Attribution: event upload on");
 }
 
-void LocalAttribution::TrackEvent(const std::string& eventToken) {
+bool LocalAttribution::TrackEvent(const std::string& eventToken, EventRecordedCallback onRecorded) {
     if (!m_started) {
         Say(AttributionLogLevel::Warn,
             fmt::format("Attribution: event '{}' not tracked: attribution is not started", eventToken));
-        return;
+        return false;
     }
     if (eventToken.empty() || eventToken.size() > kMaxTokenLength) {
         Say(AttributionLogLevel::Error, "Attribution: event not tracked: its token is empty or too long");
-        return;
+        return false;
     }
-    if (!m_log) {
-        Say(AttributionLogLevel::Error,
-            fmt::format("Attribution: event '{}' not recorded: the event log is unavailable", eventToken));
-        return;
-    }
+    HeldEvent event{RandomHex(kEventIdBytes), m_options.clock(), eventToken, std::move(onRecorded)};
+    // Later events wait behind held ones, so the log keeps the order they happened in.
+    const bool behind = !m_held.empty();
+    if (!behind && Write(event)) return true;
+    const char* why = behind  ? "earlier events still wait for the log"
+                      : m_log ? "the event log takes no writes"
+                              : "the event log is unavailable";
+    Say(AttributionLogLevel::Error,
+        fmt::format("Attribution: event '{}' not recorded yet: {}; kept to write later", eventToken, why));
+    Hold(std::move(event));
+    return false;
+}
+
+bool LocalAttribution::Write(const HeldEvent& event) {
+    if (!m_log) return false;
     const std::optional<int64_t> sequence =
-        m_log->Append(RandomHex(kEventIdBytes), m_options.clock(), eventToken, ToString(m_environment));
-    if (!sequence) {
-        Say(AttributionLogLevel::Error, fmt::format("Attribution: event '{}' not recorded", eventToken));
-        return;
-    }
+        m_log->Append(event.eventId, event.time, event.token, ToString(m_environment));
+    if (!sequence) return false;
     Say(AttributionLogLevel::Info,
-        fmt::format("Attribution: event '{}' tracked (#{})", eventToken, *sequence));
+        fmt::format("Attribution: event '{}' tracked (#{})", event.token, *sequence));
     if (const size_t dropped = m_log->DropOldestBeyond(m_options.maxEvents)) {
         Say(AttributionLogLevel::Warn,
             fmt::format("Attribution: event log full ({} events): dropped the {} oldest", m_options.maxEvents,
                         dropped));
     }
     if (m_uploader) m_uploader->NotifyEventAdded();
+    return true;
+}
+
+void LocalAttribution::Hold(HeldEvent event) {
+    if (m_held.empty()) {
+        m_retryDelay = m_options.retrySeconds;
+        m_nextRetryAt = m_time.unscaledTime + m_retryDelay;
+    }
+    m_held.push_back(std::move(event));
+    if (m_held.size() > m_options.maxEvents) {
+        Say(AttributionLogLevel::Warn,
+            fmt::format("Attribution: event '{}' dropped: {} events wait for the log", m_held.front().token,
+                        m_options.maxEvents));
+        m_held.pop_front();
+    }
+}
+
+bool LocalAttribution::ReopenLog() {
+    if (m_log) return true;
+    if (m_options.eventLogPath.empty()) return false;
+    m_log = EventLog::Open(m_options.eventLogPath);
+    if (!m_log) return false;
+    // The id assigned while the log was away is kept unless this install already had one stored.
+    const std::optional<std::string> stored = m_log->Meta(kDeviceIdKey);
+    if (!m_adid.empty() && !(stored && IsDeviceId(*stored))) m_log->SetMeta(kDeviceIdKey, m_adid);
+    StartUploader();
+    return true;
+}
+
+void LocalAttribution::RetryHeldEvents(double now) {
+    if (m_held.empty() || now + kTimeEpsilon < m_nextRetryAt) return;
+    if (ReopenLog()) {
+        while (!m_held.empty() && Write(m_held.front())) {
+            EventRecordedCallback onRecorded = std::move(m_held.front().onRecorded);
+            m_held.pop_front();
+            if (onRecorded) onRecorded();
+        }
+    }
+    if (m_held.empty()) return;
+    m_retryDelay = std::min<double>(m_retryDelay * 2.0, m_options.longestRetrySeconds);
+    m_nextRetryAt = now + m_retryDelay;
 }
 
 void LocalAttribution::AssignDeviceId() {
@@ -178,6 +228,7 @@ void LocalAttribution::AssignDeviceId() {
 
 void LocalAttribution::OnAfterUpdate(const engine::Time& time) {
     if (m_deviceIdDueAt && time.unscaledTime + kTimeEpsilon >= *m_deviceIdDueAt) AssignDeviceId();
+    RetryHeldEvents(time.unscaledTime);
     if (m_uploader) m_uploader->Tick(time.unscaledTime);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,11 @@ struct LocalAttributionOptions {
     // The cap of the event log. Drop policy: when an event would make the log hold more, the oldest
     // events are deleted (with one log line per drop), so the newest are kept for the uploader.
     size_t maxEvents = 10000;
+    // Unscaled seconds before an event that could not be written is tried again; the wait doubles
+    // after every failed try, up to the longest. The events held in memory are capped at maxEvents,
+    // the oldest dropped first.
+    float retrySeconds = 2.0f;
+    float longestRetrySeconds = 60.0f;
     UploadSettings upload;
     // The time stamp of a tracked event (UTC, ISO 8601 with milliseconds); default: the system clock.
     std::function<std::string()> clock;
@@ -33,7 +39,9 @@ struct LocalAttributionOptions {
 // (nothing is written before, nor when Start never happens), and every tracked event becomes a
 // row of it with a unique id (128 random bits, hex) and the next sequence number. The device id
 // (32 hex characters) is assigned deviceIdDelaySeconds of unscaled time after the first start,
-// stored in the log's meta table and known at once after every later start. With a collector
+// stored in the log's meta table and known at once after every later start. An event the log cannot
+// take (no log, a full disk) keeps its id and time and waits in memory; it is written, in order,
+// once the log opens or takes writes again. With a collector
 // address in the configuration an AttributionUploader sends the log on.
 //
 // Ids come from the operating system's entropy, not from the engine's seeded Random: a replay with
@@ -47,19 +55,32 @@ public:
     void RequestTrackingAuthorization(TrackingStatusCallback onStatus) override;
     void Start(const AttributionConfig& config) override;
     bool isStarted() const override { return m_started; }
-    void TrackEvent(const std::string& eventToken) override;
+    bool TrackEvent(const std::string& eventToken, EventRecordedCallback onRecorded = {}) override;
     std::string adid() const override { return m_adid; }
 
-    // Engine frame hook: the device id's delay and the uploader.
+    // Engine frame hook: the device id's delay, the events held in memory, and the uploader.
     void OnAfterUpdate(const engine::Time& time) override;
 
     bool hasEventLog() const { return m_log != nullptr; }
+    // Events tracked but not yet written to the log.
+    size_t heldEventCount() const { return m_held.size(); }
     // The uploader, when a collector is configured and the log is open; null otherwise.
     AttributionUploader* uploader() { return m_uploader.get(); }
 
 private:
+    struct HeldEvent {
+        std::string eventId;
+        std::string time;
+        std::string token;
+        EventRecordedCallback onRecorded;
+    };
+
     void Say(AttributionLogLevel level, const std::string& line) const;
-    void StartUploader(const AttributionConfig& config);
+    void StartUploader();
+    bool Write(const HeldEvent& event);
+    void Hold(HeldEvent event);
+    void RetryHeldEvents(double now);
+    bool ReopenLog();
     void AssignDeviceId();
     std::string RandomHex(int bytes);
 
@@ -71,6 +92,13 @@ private:
     AttributionEnvironment m_environment = AttributionEnvironment::Sandbox;
     AttributionLogLevel m_logLevel = AttributionLogLevel::Info;
     std::optional<double> m_deviceIdDueAt;
+    std::deque<HeldEvent> m_held;
+    double m_nextRetryAt = 0.0;
+    double m_retryDelay = 0.0;
+    // What the uploader needs, kept for a log that opens only later in the run (not the secret).
+    std::string m_appToken;
+    std::string m_collectorUrl;
+    bool m_eventBuffering = false;
     std::string m_adid;
     bool m_started = false;
 };

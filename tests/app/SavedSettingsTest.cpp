@@ -222,6 +222,35 @@ TEST_F(SavedSettingsTest, StageNumberLoadsWithoutWritingAndIsSetInMemory) {
     EXPECT_EQ(WorkZephra::stageNo(), 250);
 }
 
+TEST_F(SavedSettingsTest, AnAttributionIdLongerThanARealOneLoadsAsAbsentAndStaysInTheStore) {
+    struct Case {
+        size_t length;
+        bool loaded;
+    };
+    const Case cases[] = {{32, true}, {5, true}, {33, false}, {1'000'000, false}};
+    for (const Case& c : cases) {
+        const std::string stored(c.length, 'f');
+        store().SetString(Keys::kAdId, stored);
+        ASSERT_TRUE(store().Save());
+        CommonSettingsSaveData::LoadSaveData();
+        EXPECT_EQ(CommonSettingsSaveData::s_adId, c.loaded ? stored : std::string()) << c.length;
+        EXPECT_EQ(store().GetString(Keys::kAdId, ""), stored);
+    }
+}
+
+TEST_F(SavedSettingsTest, ANegativeStageNumberLoadsAsTheFirstStageAndStaysInTheStore) {
+    const std::pair<int32_t, int32_t> cases[] = {{-1, 0}, {-4, 0}, {INT32_MIN, 0},
+                                                 {0, 0},  {1, 1},  {INT32_MAX, INT32_MAX}};
+    for (const auto& [stored, loaded] : cases) {
+        store().SetInt(WorkZephra::kStageNoKey, stored);
+        ASSERT_TRUE(store().Save());
+        WorkZephra::LoadSaveData();
+        EXPECT_EQ(WorkZephra::stageNo(), loaded) << stored;
+        EXPECT_EQ(store().GetInt(WorkZephra::kStageNoKey, 0), stored);
+        EXPECT_FALSE(store().hasPendingWrites());
+    }
+}
+
 TEST_F(SavedSettingsTest, ResetRestoresTheStaticInitialValues) {
     CommonSettingsSaveData::LoadSaveData();
     CommonSettingsSaveData::s_adId = "x";

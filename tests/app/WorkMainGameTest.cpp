@@ -21,6 +21,7 @@ protected:
         WorkMainGame::s_playerTransform = &Spawn("Craft").transform();
         WorkMainGame::s_rescueNum = 4;
         WorkMainGame::s_storeNum = 7;
+        WorkMainGame::s_caughtNum = 13;
         std::vector<engine::Ref<engine::MeshRenderer>> links;
         for (int i = 0; i < 3; ++i) links.emplace_back(&Spawn("Link").AddComponent<engine::MeshRenderer>());
         WorkMainGame::s_simulationMeshs(std::move(links));
@@ -35,6 +36,7 @@ TEST_F(WorkMainGameTest, StartsEmpty) {
     EXPECT_FALSE(WorkMainGame::s_playerTransform);
     EXPECT_EQ(WorkMainGame::s_rescueNum, 0);
     EXPECT_EQ(WorkMainGame::s_storeNum, 0);
+    EXPECT_EQ(WorkMainGame::s_caughtNum, 0);
     EXPECT_TRUE(WorkMainGame::s_simulationMeshs().empty());
 }
 
@@ -51,6 +53,7 @@ TEST_F(WorkMainGameTest, InitClearsHandlesAndCountsButLeavesTheLinksAlone) {
     EXPECT_FALSE(WorkMainGame::s_playerTransform);
     EXPECT_EQ(WorkMainGame::s_rescueNum, 0);
     EXPECT_EQ(WorkMainGame::s_storeNum, 0);
+    EXPECT_EQ(WorkMainGame::s_caughtNum, 0);
     EXPECT_EQ(WorkMainGame::s_simulationMeshs(), links) << "the rig filled it before the reset";
     for (const auto& link : WorkMainGame::s_simulationMeshs()) EXPECT_TRUE(link);
 }

@@ -120,9 +120,9 @@ public:
         m_inner.Start(config);
     }
     bool isStarted() const override { return m_inner.isStarted(); }
-    void TrackEvent(const std::string& eventToken) override {
+    bool TrackEvent(const std::string& eventToken, sdk::EventRecordedCallback onRecorded = {}) override {
         Note("TrackEvent " + eventToken);
-        m_inner.TrackEvent(eventToken);
+        return m_inner.TrackEvent(eventToken, std::move(onRecorded));
     }
     std::string adid() const override {
         Note("adid");

@@ -98,6 +98,22 @@ TEST_F(InitAdvSdkTest, OptedInSecondLaunchTracksOnlyTheLaunchAndKeepsTheSavedId)
     EXPECT_FALSE(store().HasKey(Keys::kAdId));
 }
 
+TEST_F(InitAdvSdkTest, AStoredIdLongerThanARealOneIsReadAgainAndReplaced) {
+    Agree(Status::OptIn);
+    store().SetString(Keys::kAdId, std::string(1'000'000, 'f'));
+    ASSERT_TRUE(store().Save());
+    CommonSettingsSaveData::LoadSaveData();
+    Agree(Status::OptIn);
+    attribution().SetAdid("0123456789abcdef0123456789abcdef");
+
+    define().InitAdvSDK();
+    Simulate(1.5f);
+    EXPECT_EQ(AdidReads(), 1);
+    EXPECT_EQ(CommonSettingsSaveData::s_adId, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetString(Keys::kAdId),
+              "0123456789abcdef0123456789abcdef");
+}
+
 TEST_F(InitAdvSdkTest, AnIdNotKnownYetLeavesTheSavedIdEmpty) {
     Agree(Status::OptIn);
     define().InitAdvSDK();
@@ -146,6 +162,28 @@ TEST_F(InitAdvSdkTest, DisallowedStartsNothingButCountsAsStarted) {
     define().AdInterstitial();
     Simulate(0.1f);
     EXPECT_THAT(calls, ElementsAre("attribution RequestTrackingAuthorization"));
+}
+
+// A status no version wrote (3), whether read from the store or already in memory, allows nothing.
+TEST_F(InitAdvSdkTest, AnUnknownStatusStartsNeitherAdsNorAttribution) {
+    for (const bool fromStore : {true, false}) {
+        SCOPED_TRACE(fromStore ? "stored" : "in memory");
+        calls.clear();
+        Tollvane::TollvaneDefine::Reset();
+        if (fromStore) {
+            store().SetInt(Tollvane::SaveKeys::kAdvertisingStatus, 3);
+            CommonSettingsSaveData::LoadSaveData();
+            CommonSettingsSaveData::s_agreementTermsNo = 1;
+        } else {
+            Agree(static_cast<Status>(3));
+        }
+        define().InitAdvSDK();
+        Simulate(2.0f);
+        define().AdReward();
+        Simulate(0.1f);
+        EXPECT_THAT(calls, ElementsAre("attribution RequestTrackingAuthorization"));
+        EXPECT_FALSE(attribution().isStarted());
+    }
 }
 
 TEST_F(InitAdvSdkTest, BeforeAgreementOnlyLogsAndTheCallAfterTheWizardRunsFully) {
@@ -246,3 +284,34 @@ TEST_F(InitAdvSdkTest, TutorialCompleteWaitsWhileAttributionIsNotStarted) {
 }
 
 }  // namespace
+
+// --- once-only events that cannot be written at once ------------------------------------------
+
+TEST_F(InitAdvSdkTest, OnceOnlyFlagsAreStoredOnlyOnceTheirEventsAreRecorded) {
+    Agree(Status::OptIn);
+    attribution().ScriptRecording(false);
+    define().InitAdvSDK();
+    define().AdjustTutorialComp();
+    define().AdjustTutorialComp();  // a second clear while the first event still waits
+    Step();
+
+    EXPECT_FALSE(CommonSettingsSaveData::s_isCreateUserId);
+    EXPECT_FALSE(CommonSettingsSaveData::s_isTutorialComp);
+    // A process that ended now would send both events again at the next launch.
+    {
+        engine::PreferenceStore reopened(data.path());
+        EXPECT_FALSE(reopened.HasKey(Keys::kIsCreateUserId));
+        EXPECT_FALSE(reopened.HasKey(Keys::kIsTutorialComp));
+    }
+
+    attribution().ScriptRecording(true);
+    Step();
+    EXPECT_THAT(attribution().recordedTokens(),
+                ElementsAre(frameworktest::kLaunchToken, frameworktest::kCreateUserIdToken,
+                            frameworktest::kTutorialToken));
+    EXPECT_TRUE(CommonSettingsSaveData::s_isCreateUserId);
+    EXPECT_TRUE(CommonSettingsSaveData::s_isTutorialComp);
+    engine::PreferenceStore reopened(data.path());
+    EXPECT_EQ(reopened.GetInt(Keys::kIsCreateUserId), 1);
+    EXPECT_EQ(reopened.GetInt(Keys::kIsTutorialComp), 1);
+}

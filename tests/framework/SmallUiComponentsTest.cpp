@@ -31,7 +31,7 @@ protected:
     engine::Button& MakeBoundButton(engine::Canvas& canvas, KeyCode key = KeyCode::Enter) {
         engine::Button& button = MakeButton(canvas, "button", kButtonAt, Vec2(200.0f, 100.0f), &clicks);
         button.gameObject().AddComponent<uitest::PointerProbe>(events, "button");
-        button.gameObject().AddComponent<TLW_KeyBind>(TLW_KeyBind::Settings{{}, key});
+        button.gameObject().AddComponent<TLW_KeyBind>(TLW_KeyBind::Settings{{}, key, {}});
         return button;
     }
     void PressKey(KeyCode key = KeyCode::Enter) {
@@ -46,6 +46,28 @@ protected:
     int clicks = 0;
     std::vector<std::string> events;
 };
+
+TEST_F(KeyBindTest, AnyOfItsKeysPressesTheButtonAndTheKeyThatPressedItClicks) {
+    engine::Canvas& canvas = MakeCanvas();
+    engine::Button& button = MakeButton(canvas, "button", kButtonAt, Vec2(200.0f, 100.0f), &clicks);
+    button.gameObject().AddComponent<TLW_KeyBind>(
+        TLW_KeyBind::Settings{{}, KeyCode::Enter, {KeyCode::Space}});
+    Step();
+    PressKey(KeyCode::Space);
+    EXPECT_TRUE(button.isPressed());
+    PressKey(KeyCode::Enter);  // another of its keys while pressed: no second press
+    ReleaseKey(KeyCode::Enter);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(button.isPressed());
+    ReleaseKey(KeyCode::Space);
+    EXPECT_EQ(clicks, 1);
+    PressKey(KeyCode::Enter);
+    ReleaseKey(KeyCode::Enter);
+    EXPECT_EQ(clicks, 2);
+    PressKey(KeyCode::Escape);  // not one of its keys
+    ReleaseKey(KeyCode::Escape);
+    EXPECT_EQ(clicks, 2);
+}
 
 TEST_F(KeyBindTest, AnUncoveredButtonIsPressedOnKeyDownAndClickedOnKeyUp) {
     engine::Canvas& canvas = MakeCanvas();
@@ -128,7 +150,7 @@ TEST_F(KeyBindTest, AButtonOnACameraCanvasIsFoundThroughTheCanvasCamera) {
 TEST_F(KeyBindTest, ItPressesTheGivenTargetFromAnotherObject) {
     engine::Canvas& canvas = MakeCanvas();
     engine::Button& button = MakeButton(canvas, "button", kButtonAt, Vec2(200.0f, 100.0f), &clicks);
-    Spawn("keys").AddComponent<TLW_KeyBind>(TLW_KeyBind::Settings{&button, KeyCode::Escape});
+    Spawn("keys").AddComponent<TLW_KeyBind>(TLW_KeyBind::Settings{&button, KeyCode::Escape, {}});
     Step();
     PressKey(KeyCode::Escape);
     ReleaseKey(KeyCode::Escape);
@@ -208,9 +230,19 @@ protected:
 
 TEST_F(ChangeTitleTest, EveryPlaceholderGetsTheTitleBeforeTheFirstFrame) {
     engine::Text& label = MakeTitled("[[Title]]: welcome to [[Title]]!");
-    EXPECT_EQ(label.text(), "[[Title]]: welcome to [[Title]]!");
+    EXPECT_EQ(label.text(), "Sky Test: welcome to Sky Test!");
     Step();
     EXPECT_EQ(label.text(), "Sky Test: welcome to Sky Test!");
+}
+
+TEST_F(ChangeTitleTest, ATitleActivatedDuringAFrameHasItsTitleBeforeThatFrameIsDrawn) {
+    engine::Text& label = MakeTitled("[[Title]]");
+    label.gameObject().SetActive(false);
+    Step();
+    label.SetText("[[Title]] again");
+    // As a delayed call or a button does it, after the frame's Update and before its render.
+    label.gameObject().SetActive(true);
+    EXPECT_EQ(label.text(), "Sky Test again");
 }
 
 TEST_F(ChangeTitleTest, ATextWithoutThePlaceholderStaysAsItIs) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "sdk/ads/LocalAdNetwork.h"
 #include "tests/framework/FrameworkTestSupport.h"
 
 namespace {
@@ -249,9 +250,12 @@ TEST_F(TollvaneInitAdvMaxTest, APressWhileLoadingLogsOnceAndRequestsNoExtraLoad)
     Start();
     engine::LogCapture log;
     controller().PressInterstitial();
+    controller().PressReward();
     Step();
     EXPECT_EQ(log.Count("no interstitial ad ready"), 1u);
+    EXPECT_EQ(log.Count("no rewarded ad ready"), 1u);
     EXPECT_EQ(Loads(AdFormat::Interstitial), 1);
+    EXPECT_EQ(Loads(AdFormat::Rewarded), 1);
     EXPECT_EQ(ads().Count("Show"), 0);
     EXPECT_FALSE(ads().IsShowing());
 }
@@ -302,6 +306,43 @@ TEST_F(TollvaneInitAdvMaxTest, ItsCallbacksDoNothingOnceTheControllerIsGone) {
     const size_t callsBefore = ads().calls().size();
     press();
     EXPECT_EQ(ads().calls().size(), callsBefore);
+}
+
+// On the local network, whose loaded ads expire: the controller's retry keeps both kinds ready for
+// a session far longer than an ad lives.
+class TollvaneInitAdvMaxOnLocalNetworkTest : public frameworktest::FrameworkFixture {
+protected:
+    TollvaneInitAdvMaxOnLocalNetworkTest() {
+        sdk::AdNetworkConfig config;
+        config.fillRate = 1.0f;
+        config.timeToLive = 30.0f;
+        config.seed = 3;
+        m_network = &static_cast<sdk::LocalAdNetwork&>(
+            engine().Provide<sdk::IAdNetwork>(std::make_unique<sdk::LocalAdNetwork>(engine(), config)));
+    }
+    bool BothReady() const {
+        return m_network->IsReady(AdFormat::Rewarded, frameworktest::kRewardUnit) &&
+               m_network->IsReady(AdFormat::Interstitial, frameworktest::kInterstitialUnit);
+    }
+
+    sdk::LocalAdNetwork* m_network = nullptr;
+};
+
+TEST_F(TollvaneInitAdvMaxOnLocalNetworkTest, ExpiredAdsAreLoadedAgainSoAnAdIsReadyAllSession) {
+    Agree(Status::OptOut);
+    controller().Init();
+    Simulate(5.0f);
+    ASSERT_TRUE(BothReady());
+
+    // Over five lifetimes each ad is away only for the 2 s retry and its load latency.
+    int readySeconds = 0;
+    for (int second = 0; second < 150; ++second) {
+        Simulate(1.0f);
+        readySeconds += BothReady() ? 1 : 0;
+    }
+    EXPECT_GE(readySeconds, 100);  // at worst 2 x (2 + 2.5) s away per 30 s; without reloads, under 30
+    Simulate(5.0f);
+    EXPECT_TRUE(BothReady());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "content/Content.h"
 #include "game/stage/MainGameStageDefine.h"
 #include "tests/game/flow/GameSceneFixture.h"
+#include "tests/scenarios/LauncherProcess.h"
 #include "tools/autoplay/Autoplay.h"
 
 namespace flowtest {
@@ -75,6 +76,25 @@ TEST_F(AutoplayRun, APlayLongerThanTheLimitIsAFailureAndEndsTheRun) {
     EXPECT_LT(result.seconds, 3.1f);
     EXPECT_THAT(result.Line(), ::testing::StartsWith("stage 1: failed caught "));
     EXPECT_FALSE(bot.allCleared());
+}
+
+// Fewer stages than the catalogue holds, three seeds: each pass plays the same two stages (the clears
+// of the pass before moved the saved stage on) and the summary counts all six plays.
+TEST(AutoplaySeedPasses, EveryPassReplaysTheSameStages) {
+    const launchertest::LauncherRun run =
+        launchertest::RunLauncher({"--headless", "--autoplay", "--stages", "2", "--seeds", "3"});
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> stages;
+    for (size_t at = run.output.find("stage "); at != std::string::npos;
+         at = run.output.find("\nstage ", at + 1)) {
+        const size_t from = run.output[at] == '\n' ? at + 1 : at;
+        stages.push_back(run.output.substr(from, run.output.find(':', from) - from));
+    }
+    EXPECT_THAT(stages,
+                ::testing::ElementsAre("stage 1", "stage 2", "stage 1", "stage 2", "stage 1", "stage 2"))
+        << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("autoplay: 6/6 stages cleared over 3 seeds (100%)"));
 }
 
 TEST(AutoplayLine, NamesTheStageItsOutcomeTheCountsAndTheFlightTime) {

@@ -9,14 +9,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommonSettingsSaveData.h"
+#include "app/WorkMainGame.h"
 #include "content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TemporaryFolder.h"
@@ -55,6 +58,9 @@ struct KillPlan {
     bool openMenu = false;
     int toggles = 0;
     uint64_t gameSeed = 0;
+    // Instead: at a write of the first stage clear's flush (1, 2, ...), or, with 0, right after
+    // that flush was committed, reporting the count of people stored first.
+    std::optional<int> killAtClearWrite;
 };
 
 std::string Hex(const std::string& text) {
@@ -98,6 +104,7 @@ public:
         Send(text);
     }
     void After(bool committed) const { Send(committed ? "R 1\n" : "R 0\n"); }
+    void Stored(int count) const { Send("S " + std::to_string(count) + "\n"); }
 
 private:
     void Send(const std::string& text) const {
@@ -177,15 +184,27 @@ public:
         PreferenceStore& store = engine().Provide(std::make_unique<PreferenceStore>(folder, options));
         const FlushJournal journal(journalFd);
         int flushes = 0;
-        store.SetSaveObserver({[&journal, &flushes, plan](const auto& writes) {
+        bool clearing = false;
+        store.SetSaveObserver({[&journal, &flushes, &clearing, plan](const auto& writes) {
                                    journal.Before(writes);
-                                   if (++flushes != plan.killFlush) return;
+                                   clearing =
+                                       std::any_of(writes.begin(), writes.end(),
+                                                   [](const auto& write) { return write.key == "StageNo"; });
+                                   const bool atClear =
+                                       plan.killAtClearWrite && *plan.killAtClearWrite > 0 && clearing;
+                                   if (++flushes != plan.killFlush && !atClear) return;
+                                   const int write = atClear ? *plan.killAtClearWrite : plan.killWrite;
                                    FaultyVfs::ResetWriteCount();
-                                   FaultyVfs::SetBeforeWrite([plan](int number) {
-                                       if (number == plan.killWrite) ::raise(SIGKILL);
+                                   FaultyVfs::SetBeforeWrite([write](int number) {
+                                       if (number == write) ::raise(SIGKILL);
                                    });
                                },
-                               [&journal](bool committed) { journal.After(committed); }});
+                               [&journal, &clearing, plan](bool committed) {
+                                   journal.After(committed);
+                                   if (!clearing || plan.killAtClearWrite != 0) return;
+                                   journal.Stored(Zephra::WorkMainGame::s_storeNum);
+                                   ::raise(SIGKILL);
+                               }});
         engine().random().Seed(plan.gameSeed);
         m_frame = 0;
         m_killFrame = plan.killFrame;
@@ -328,6 +347,13 @@ TEST_F(CrashSafety, EveryKillLeavesASoundStoreWithWholeFlushesOnly) {
             if (flush.committed && writes("AgreementTermsNo")) ++wizardFinishes;
             if (flush.committed && (writes("IsSound") || writes("IsVibration"))) ++settingsChanges;
             if (flush.committed && writes("StageNo")) ++stageClears;
+            // A clear stores the best of the stage it cleared (the shown number, which is the new
+            // stage number) in the same flush.
+            for (const auto& [key, value] : flush.writes) {
+                if (key != "StageNo" || !value) continue;
+                const std::string best = "BestRescued" + testprefs::Describe(*value);
+                ASSERT_TRUE(writes(best.c_str())) << "the clear's flush lacks " << best;
+            }
         }
 
         const StoreFile after = StoreFile::Read(File());
@@ -337,6 +363,12 @@ TEST_F(CrashSafety, EveryKillLeavesASoundStoreWithWholeFlushesOnly) {
                                         << (cutShort ? "\nor: " + Show(*cutShort) : "");
         if (after.rows.count("AgreementTermsNo") != 0) {
             for (const std::string& key : kWizardKeys) ASSERT_EQ(after.rows.count(key), 1u) << key;
+        }
+        // Every stage cleared so far (they are played in order) kept its best.
+        if (const auto stage = after.rows.find("StageNo"); stage != after.rows.end()) {
+            const int64_t cleared = std::get<int64_t>(stage->second);
+            for (int64_t shown = 1; shown <= cleared; ++shown)
+                ASSERT_EQ(after.rows.count("BestRescued" + std::to_string(shown)), 1u) << shown;
         }
         // The store opens it as it is: nothing moved aside, nothing logged.
         engine::LogCapture log;
@@ -353,6 +385,35 @@ TEST_F(CrashSafety, EveryKillLeavesASoundStoreWithWholeFlushesOnly) {
         "crash safety: %d kills survived, %d flushes seen (%d wizard finishes, %d settings changes, "
         "%d stage clears), %d cut short, nothing lost\n",
         kills, flushesSeen, wizardFinishes, settingsChanges, stageClears, flushesCut);
+}
+
+// A kill at each write of the first clear's flush leaves both the stage number and the stage's best
+// or neither; a kill right after it keeps the best the player saw counted.
+TEST_F(CrashSafety, TheBestIsStoredWithTheStageNumberInOneFlushAndSurvivesAKill) {
+    for (const int write : {1, 2, 0}) {  // the flush makes two file writes
+        SCOPED_TRACE(write == 0 ? std::string("after the flush") : "at write " + std::to_string(write));
+        std::filesystem::remove_all(m_folder.path());
+        std::filesystem::create_directories(m_folder.path());
+        KillPlan plan;
+        plan.gameSeed = kSeed;
+        plan.killAtClearWrite = write;
+        int signal = 0;
+        const std::string journal = RunChild(plan, signal);
+        ASSERT_EQ(signal, SIGKILL);
+        const StoreFile after = StoreFile::Read(File());
+        ASSERT_TRUE(after.sound()) << "integrity check: " << after.integrity;
+        const bool stage = after.rows.count("StageNo") != 0;
+        const bool best = after.rows.count("BestRescued1") != 0;
+        EXPECT_EQ(stage, best) << Show(after.rows);
+        if (write != 0) continue;
+        const size_t reported = journal.rfind("\nS ");
+        ASSERT_NE(reported, std::string::npos) << "the child reported its count";
+        const int64_t stored = std::stoll(journal.substr(reported + 3));
+        EXPECT_GT(stored, 0) << "the bot stores people in the first stage";
+        ASSERT_TRUE(stage && best);
+        EXPECT_EQ(std::get<int64_t>(after.rows.at("StageNo")), 1);
+        EXPECT_EQ(std::get<int64_t>(after.rows.at("BestRescued1")), stored);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -122,6 +124,32 @@ TEST(DamagedAssets, EveryRequiredFileDamagedInEveryWayStopsTheLauncherNamingFile
     }
     std::printf("damaged assets: %d files, %d damaged copies, each refused before the game started\n",
                 static_cast<int>(files.size()), runs);
+}
+
+// A legal text that would hang the game at the tap that opens it (a FIFO), never end (a link to
+// /dev/zero) or take gigabytes (200 MB, sparse): refused at launch, naming the file.
+TEST(DamagedAssets, HostileLegalTextStopsTheLauncherNamingTheFile) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> damages = {
+        {"Fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"LinkToDevZero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"Huge",
+         [](const fs::path& file) { std::ofstream(file).flush(), fs::resize_file(file, 200u << 20); }},
+        {"Empty", [](const fs::path& file) { std::ofstream(file).flush(); }},
+    };
+    for (const char* legal : {"Legal/TermsOfUse.txt", "Legal/CaliforniaAddendum.txt", "Legal/Licenses.txt"}) {
+        for (const auto& [name, damage] : damages) {
+            SCOPED_TRACE(std::string(legal) + " " + name);
+            engine::TemporaryFolder copy{"zephra-damaged-legal"};
+            fs::copy(kAssets, copy.path(), fs::copy_options::recursive);
+            const fs::path file = copy.path() / legal;
+            fs::remove(file);
+            damage(file);
+            const launchertest::LauncherRun run = launchertest::RunLauncher(
+                {"--headless", "--frames", "5"}, {"ZEPHRA_ASSETS_DIR=" + copy.path().string()});
+            EXPECT_EQ(run.status, launcher::kExitBrokenAssets) << run.output;
+            EXPECT_THAT(run.output, HasSubstr(file.string()));
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/game/flow/GameSceneFixture.h"
 #include "tests/kit/ChildProcess.h"
 #include "tests/kit/FaultyVfs.h"
+#include "tests/kit/GameAssets.h"
 #include "tests/kit/StoreFile.h"
 #include "tools/autoplay/Autoplay.h"
 
@@ -105,9 +106,20 @@ TEST(DiskTroubleReadOnly, AReadOnlyDataFolderPlaysOnTheStoredValuesAndLeavesTheF
         ASSERT_EQ(::chown(saves.path().c_str(), kNobody, kNobody), 0);
     }
     fs::permissions(saves.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    // The other user may not reach the checkout (a home of mode 0700): its assets go to a folder
+    // of their own that everyone may read.
+    engine::TemporaryFolder readableAssets{"zephra-read-only-assets"};
+    if (superuser) {
+        fs::copy(testkit::GameAssetsFolder(), readableAssets.path(), fs::copy_options::recursive);
+        for (const auto& entry : fs::recursive_directory_iterator(readableAssets.path()))
+            fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+        fs::permissions(readableAssets.path(), fs::perms(0755));
+    }
     const fs::path folder = saves.path();
-    testprefs::ChildProcess child([folder, superuser](const testprefs::ChildProcess::Channel&) {
+    const fs::path assets = readableAssets.path();
+    testprefs::ChildProcess child([folder, assets, superuser](const testprefs::ChildProcess::Channel&) {
         if (superuser && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 20;
+        if (superuser) testkit::GameAssetsFolder() = assets;
         GameOnReadOnlyFolder game;
         return game.Run(folder);
     });

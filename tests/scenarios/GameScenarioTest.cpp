@@ -192,6 +192,17 @@ TEST_F(GameScenario, TheRetryButtonReloadsTheSameStageHalfASecondAfterTheTap) {
     EXPECT_EQ(HeaderLabel(), "Stage 3");
 }
 
+TEST_F(GameScenario, ANegativeStoredStageNumberPlaysTheFirstStageAndItsClearStoresTheSecond) {
+    SaveProgress(Status::OptOut, -4);
+    Launch();
+    EXPECT_EQ(HeaderLabel(), "Stage 1");
+    EXPECT_NE(scene().FindWithTag("GimmickStartGate"), nullptr) << "the first stage is placed";
+    EXPECT_EQ(StoredStageNo(), -4) << "the load writes nothing";
+    PlayFromTitle();
+    MainGameUpdateManager::s_clearGame()();
+    EXPECT_EQ(StoredStageNo(), 1);
+}
+
 TEST_F(GameScenario, TheMenuFreezesThePlayAndAPendingReloadUntilItCloses) {
     SaveProgress(Status::OptOut, 0);
     Launch();

@@ -11,6 +11,7 @@
 #include "app/WorkZephra.h"
 #include "content/Content.h"
 #include "content/MenuContent.h"
+#include "engine/platform/Clock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
@@ -26,9 +27,9 @@ using StoredValue = std::variant<int32_t, std::string>;
 using StoredValues = std::vector<std::pair<std::string, StoredValue>>;
 
 const std::vector<std::string> kIntegerKeys = {
-    "AgreementTermsNo", "Language",          "Country", "BirthdayYear", "BirthdayMonth",  "BirthdayDay",
-    "USState",          "AdvertisingStatus", "IsSound", "IsVibration",  "IsCreateUserId", "IsTutorialComp",
-    "StageNo"};
+    "AgreementTermsNo", "Language",       "Country",           "BirthdayYear", "BirthdayMonth",
+    "BirthdayDay",      "USState",        "AdvertisingStatus", "IsSound",      "IsVibration",
+    "IsCreateUserId",   "IsTutorialComp", "StageNo",           "BestRescued1"};
 
 // Every integer key at the same value, the texts at their own.
 StoredValues Everywhere(int32_t value, std::string text) {
@@ -164,6 +165,9 @@ TEST_P(HostileStoreScreens, EveryScreenCopesAndTheGameReachesPlay) {
         EXPECT_EQ(reopened.GetInt("Country", -1), 42);
         EXPECT_THAT(reopened.GetInt("BirthdayMonth", -1), testing::AllOf(testing::Ge(1), testing::Le(12)));
         EXPECT_THAT(reopened.GetInt("BirthdayDay", -1), testing::AllOf(testing::Ge(1), testing::Le(31)));
+        const int lastYear = engine().Get<engine::Clock>().Now().dateTime.year - 1;
+        EXPECT_THAT(reopened.GetInt("BirthdayYear", -1),
+                    testing::AllOf(testing::Ge(1900), testing::Le(lastYear)));
         const int lastState =
             static_cast<int>(Tollvane::UserInitialSettingsDefine::instance().usStateNames().size()) - 1;
         EXPECT_THAT(reopened.GetInt("USState", -1), testing::AllOf(testing::Ge(1), testing::Le(lastState)));
@@ -187,8 +191,10 @@ std::vector<Case> Cases() {
         cases.push_back({store, Agreement::Agreed});
         cases.push_back({store, Agreement::NotAgreed});
     }
-    cases.push_back({{"AgreedAtTheHighest", {{"AgreementTermsNo", INT32_MAX}, {"StageNo", INT32_MAX}}},
-                     Agreement::AsStored});
+    cases.push_back(
+        {{"AgreedAtTheHighest",
+          {{"AgreementTermsNo", INT32_MAX}, {"StageNo", INT32_MAX}, {"BestRescued2147483648", -3}}},
+         Agreement::AsStored});
     return cases;
 }
 

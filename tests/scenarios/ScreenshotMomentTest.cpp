@@ -33,7 +33,7 @@ TEST(ScreenshotMomentParse, ReadsEveryForm) {
         {"12.5", Kind::Seconds, 12.5f, 0, 0.0f},   {"0", Kind::Seconds, 0.0f, 0, 0.0f},
         {"chain:4", Kind::Chain, 0.0f, 4, 0.0f},   {"chain:4+0.5", Kind::Chain, 0.0f, 4, 0.5f},
         {"clear+0", Kind::Clear, 0.0f, 0, 0.0f},   {"title+2", Kind::Title, 0.0f, 0, 2.0f},
-        {"3+1.25", Kind::Seconds, 3.0f, 0, 1.25f},
+        {"3+1.25", Kind::Seconds, 3.0f, 0, 1.25f}, {"failed+0.5", Kind::Failed, 0.0f, 0, 0.5f},
     };
     for (const ParseCase& c : cases) {
         const std::optional<ScreenshotMoment> moment = ScreenshotMoment::Parse(c.text);
@@ -48,11 +48,12 @@ TEST(ScreenshotMomentParse, ReadsEveryForm) {
 TEST(ScreenshotMomentParse, TitleAndClearWaitForTheirScreensByDefault) {
     EXPECT_GT(ScreenshotMoment::Parse("title")->wait(), 1.0f);
     EXPECT_GT(ScreenshotMoment::Parse("clear")->wait(), 0.5f);
+    EXPECT_GT(ScreenshotMoment::Parse("failed")->wait(), 0.5f);
 }
 
 TEST(ScreenshotMomentParse, RefusesWhatItCannotRead) {
     for (const char* text : {"", "soon", "chain:", "chain:0", "chain:-2", "chain:x", "clear+", "clear+x",
-                             "-1", "nan", "1e9", "title+-1", "12s"}) {
+                             "-1", "nan", "1e9", "title+-1", "12s", "fail", "failed:2"}) {
         std::string error;
         EXPECT_FALSE(ScreenshotMoment::Parse(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
@@ -104,6 +105,25 @@ TEST_F(ScreenshotMomentRun, MeetsTitleChainAndClearInOrderDuringTheBotsFirstStag
     EXPECT_GT(clearAt, chainAt);
     EXPECT_GE(hangingAtChain, 2);
     EXPECT_TRUE(clearShownAtClear);
+}
+
+// A failed stage (the craft shot down on purpose) meets "failed" once its result is up, and
+// never "clear".
+TEST_F(ScreenshotMomentRun, MeetsFailedOnlyOnceTheFailureResultIsUp) {
+    Agree(Status::OptOut);
+    ScreenshotMoment failed = *ScreenshotMoment::Parse("failed+0");
+    ScreenshotMoment clear = *ScreenshotMoment::Parse("clear+0");
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    EXPECT_FALSE(failed.Reached(engine()));
+    MainGameUpdateManager::s_failedGame()();
+    Step();
+    EXPECT_FALSE(failed.Reached(engine())) << "the failure logo, not yet its result";
+    ASSERT_TRUE(RunUntil([&] { return failed.Reached(engine()); }, 2.0f));
+    EXPECT_TRUE(Shown("FailedLogo"));
+    EXPECT_TRUE(Shown("NextButton"));
+    EXPECT_FALSE(clear.Reached(engine()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/WorkMainGame.h"
 #include "app/WorkZephra.h"
+#include "content/CraftContent.h"
 #include "content/WizardContent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -267,31 +268,50 @@ float Autoplay::LaneX(Zephra::MainGameSequence& sequence) const {
     return lane;
 }
 
-// Each drag event moves the craft sideways during one physics step by the pointer's move since the
-// previous event (pixels / sensitivity x speed factor x step, for one step): the finger moves every
-// frame by the pixels that close part of the gap to the lane in the next step, lifts (no sideways
-// speed) once the craft is in its lane, and presses again before it would leave the screen.
+// The drags add up to steering that the craft flies off at most kSteeringLimit per physics step,
+// s_ySpeed x step x step / s_xAxis units per reference unit of drag. Every frame the finger moves by
+// the reference units (in pixels) that close part of the gap to the lane not yet covered by the
+// steering still to be flown; it lifts once the craft is in its lane, and presses again before it
+// would leave the screen.
 void Autoplay::Steer(Zephra::MainGameSequence& sequence) {
+    const MainGamePlayer& craft = *sequence.objectManager()->player();
     const float step = m_engine.time().fixedDeltaTime;
-    const float unitsPerPixel = MainGamePlayer::s_ySpeed * step * step / MainGamePlayer::s_xAxis;
-    const float x = sequence.objectManager()->player()->transform().position().x;
-    const float wanted = std::clamp((LaneX(sequence) - x) * kLaneGain, -kMaxSideStep, kMaxSideStep);
-    const float pixels = std::clamp(wanted / unitsPerPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+    const float unitsPerReference = MainGamePlayer::s_ySpeed * step * step / MainGamePlayer::s_xAxis;
+    const float pending = craft.speed().x * MainGamePlayer::s_ySpeed * step * step;
+    const float x = craft.transform().position().x;
+    // The old per-step gain and limit, as a frame of this length (in steps) works them out.
+    const float steps = std::max(m_engine.time().deltaTime, 1e-4f) / step;
+    const float gain = 1.0f - std::pow(1.0f - kLaneGain, steps);
+    const float reach = kMaxSideStep * steps;
+    const float wanted = std::clamp((LaneX(sequence) - x - pending) * gain, -reach, reach);
+    const float scale = ScreenScale();
+    const float limit = kMaxPixelsPerFrame * scale / 0.5f;  // the limit is for the 540-pixel-wide screen
+    const float pixels = std::clamp(wanted / unitsPerReference * scale, -limit, limit);
     const float width = static_cast<float>(m_engine.screen().width);
+    const float margin = kScreenMargin * scale / 0.5f;
     const float y = kPointerHeight * static_cast<float>(m_engine.screen().height);
     if (std::fabs(pixels) < kLeastPixels) {
         Lift();
-    } else if (!m_steering || m_pointerX + pixels < kScreenMargin ||
-               m_pointerX + pixels > width - kScreenMargin) {
+    } else if (!m_steering || m_pointerX + pixels < margin || m_pointerX + pixels > width - margin) {
         Lift();
         // Press where the finger has the whole screen to move across.
-        m_pointerX = pixels > 0.0f ? kScreenMargin : width - kScreenMargin;
+        m_pointerX = pixels > 0.0f ? margin : width - margin;
         input().PointerDown(engine::Vec2(m_pointerX, y));
         m_steering = true;
     } else {
         m_pointerX += pixels;
         input().PointerMove(engine::Vec2(m_pointerX, y));
     }
+}
+
+// Screen pixels per reference unit of the steering area's canvas.
+float Autoplay::ScreenScale() {
+    if (!m_steeringCanvas) {
+        engine::GameObject* area = FindActive(content::kCharacterControllerTemplate);
+        m_steeringCanvas = area ? area->GetComponentInParent<engine::Canvas>() : nullptr;
+    }
+    const float scale = m_steeringCanvas ? m_steeringCanvas->rootCanvas().scaleFactor() : 0.5f;
+    return scale > 0.0f ? scale : 0.5f;
 }
 
 void Autoplay::Lift() {

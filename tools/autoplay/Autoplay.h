@@ -10,6 +10,8 @@
 
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 class Engine;
@@ -74,6 +76,7 @@ private:
     void FinishStage(bool cleared);
     void Steer(Zephra::MainGameSequence& sequence);
     float LaneX(Zephra::MainGameSequence& sequence) const;
+    float ScreenScale();
     void Tap(engine::GameObject& element, int waitFrames);
     void Lift();
     engine::GameObject* FindActive(std::string_view path) const;
@@ -93,6 +96,7 @@ private:
     int m_lastCount = 0;
     double m_playStart = 0.0;
     std::vector<StageResult> m_results;
+    engine::Ref<engine::Canvas> m_steeringCanvas;          // found once per scene
     mutable std::vector<engine::GameObject*> m_obstacles;  // kept so steering allocates nothing
     bool m_done = false;
 };

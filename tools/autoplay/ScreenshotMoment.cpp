@@ -16,8 +16,9 @@
 namespace autoplay {
 namespace {
 
-// The logos slide in for 0.35 s and the result dims for 0.5 s; the title shows 0.1 s after the load.
-constexpr float kClearSettle = 0.6f;
+// The logos slide in for 0.35 s, the result dims for 0.5 s and counts its score up for 0.8 s; the
+// title shows 0.1 s after the load.
+constexpr float kClearSettle = 0.9f;
 constexpr float kTitleSettle = 1.5f;  // and the title camera blends in over 1 s
 constexpr float kMaxSeconds = 24.0f * 3600.0f;
 
@@ -60,10 +61,16 @@ const Zephra::MainGameSequence* ReadySequence(engine::Engine& engine) {
     return sequence && sequence->updateManager() && sequence->objectManager() ? sequence : nullptr;
 }
 
-bool Finished(const Zephra::MainGameSequence& sequence, bool cleared) {
+bool Ended(const Zephra::MainGameSequence& sequence, bool cleared) {
     const Zephra::MainGamePlayer* craft = sequence.objectManager()->player();
     return sequence.updateManager()->state() == Zephra::MainGameUpdateManager::State::Finish && craft &&
            (craft->state() == Zephra::MainGamePlayer::State::Clear) == cleared;
+}
+
+bool Cleared(const Zephra::MainGameSequence& sequence) {
+    const Zephra::MainGamePlayer* craft = sequence.objectManager()->player();
+    return sequence.updateManager()->state() == Zephra::MainGameUpdateManager::State::Finish && craft &&
+           craft->state() == Zephra::MainGamePlayer::State::Clear;
 }
 
 bool Fail(std::string* error, std::string message) {
@@ -90,8 +97,11 @@ std::optional<ScreenshotMoment> ScreenshotMoment::Parse(std::string_view text, s
     if (what == "title") {
         moment.m_kind = Kind::Title;
         if (!waitGiven) moment.m_wait = kTitleSettle;
-    } else if (what == "clear" || what == "failed") {
-        moment.m_kind = what == "clear" ? Kind::Clear : Kind::Failed;
+    } else if (what == "clear") {
+        moment.m_kind = Kind::Clear;
+        if (!waitGiven) moment.m_wait = kClearSettle;
+    } else if (what == "failed") {
+        moment.m_kind = Kind::Failed;
         if (!waitGiven) moment.m_wait = kClearSettle;
     } else if (what.substr(0, kChain.size()) == kChain) {
         moment.m_kind = Kind::Chain;
@@ -119,10 +129,10 @@ bool ScreenshotMoment::Happening(engine::Engine& engine) const {
         case Kind::Chain:
             return Zephra::WorkMainGame::s_rescueNum >= m_count;
         case Kind::Clear:
-            return Finished(*sequence, true) && ActiveNamed(engine, "ClearLogo") &&
+            return Cleared(*sequence) && ActiveNamed(engine, "ClearLogo") &&
                    ActiveNamed(engine, "NextButton");
         case Kind::Failed:
-            return Finished(*sequence, false) && ActiveNamed(engine, "FailedLogo") &&
+            return Ended(*sequence, false) && ActiveNamed(engine, "FailedLogo") &&
                    ActiveNamed(engine, "NextButton");
         case Kind::Seconds:
             break;

@@ -15,7 +15,7 @@ namespace autoplay {
 //   "title"         the title screen is up (its start button shown)
 //   "chain:<n>"     at least n people hang below the craft
 //   "clear"         the clear result is up (the clear logo and the Next button shown)
-//   "failed"        the failure result is up (the failure logo and its button shown)
+//   "failed"        the failure result is up (the failure logo and its Retry button shown)
 // Any of them may end in "+<seconds>" to wait that long after the moment first came, in game time
 // ("chain:4+0.5"); "title", "clear" and "failed" wait by default until their screens have settled.
 // Main thread only; reads the scene and the shared game state, changes nothing.

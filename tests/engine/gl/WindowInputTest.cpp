@@ -1,5 +1,8 @@
 #include "engine/gl/WindowInput.h"
 
+#include "engine/gl/GamepadFeed.h"
+#include "engine/gl/GlDebugOverlay.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
@@ -89,6 +92,64 @@ TEST_F(WindowInputFeedTest, KeysScrollAndFocusLoss) {
     engine::FeedInput({lost}, input(), 960);
     EXPECT_FALSE(input().GetKey(KeyCode::Escape));
     EXPECT_FALSE(input().GetMouseButton(engine::PointerButton::Right));
+}
+
+TEST_F(WindowInputFeedTest, FocusBackAfterLossAndAMinimisedWindowIsUnfocused) {
+    Event lost, gained, minimised, restored;
+    lost.kind = Event::Kind::FocusLost;
+    gained.kind = Event::Kind::FocusGained;
+    minimised.kind = Event::Kind::Minimised;
+    restored.kind = Event::Kind::Restored;
+    EXPECT_TRUE(input().focused());
+    engine::FeedInput({lost}, input(), 960);
+    EXPECT_FALSE(input().focused());
+    engine::FeedInput({gained}, input(), 960);
+    EXPECT_TRUE(input().focused());
+    engine::FeedInput({minimised, restored}, input(), 960);
+    EXPECT_FALSE(input().focused()) << "restored but not yet focused";
+    engine::FeedInput({gained}, input(), 960);
+    EXPECT_TRUE(input().focused());
+    // A hidden window's focus events never count.
+    engine::FeedInput({lost, minimised}, input(), 960, false);
+    EXPECT_TRUE(input().focused());
+}
+
+TEST_F(WindowInputFeedTest, TheGamepadsDpadAAndBArriveAsKeysAndItsStickWithYUp) {
+    engine::GamepadFeed gamepad;
+    engine::GamepadFeed::Reading pad;
+    pad.connected = true;
+    pad.buttons = {false, false, true, false, true, false};  // left on the d-pad, and A
+    pad.leftStick = Vec2(0.5f, 0.25f);
+    gamepad.Apply(pad, input());
+    Step();
+    EXPECT_TRUE(input().GetKeyDown(KeyCode::LeftArrow));
+    EXPECT_TRUE(input().GetKeyDown(KeyCode::Enter));
+    EXPECT_FALSE(input().GetKey(KeyCode::Escape));
+    EXPECT_EQ(input().gamepadLeftStick(), Vec2(0.5f, 0.25f));
+
+    pad.buttons = {false, false, false, false, true, true};  // left let go, A held, B down
+    gamepad.Apply(pad, input());
+    Step();
+    EXPECT_TRUE(input().GetKeyUp(KeyCode::LeftArrow));
+    EXPECT_TRUE(input().GetKey(KeyCode::Enter));
+    EXPECT_FALSE(input().GetKeyDown(KeyCode::Enter));
+    EXPECT_TRUE(input().GetKeyDown(KeyCode::Escape));
+
+    gamepad.Apply(engine::GamepadFeed::Reading{}, input());  // unplugged
+    Step();
+    EXPECT_FALSE(input().GetKey(KeyCode::Enter));
+    EXPECT_FALSE(input().GetKey(KeyCode::Escape));
+    EXPECT_EQ(input().gamepadLeftStick(), Vec2(0.0f));
+}
+
+TEST(DebugOverlayTest, TheFigureIsThePicturesShownPerSecond) {
+    engine::gl::GlDebugOverlay overlay;
+    // Quick frames shown only 40 times a second: the figure is 40, whatever each frame's work took.
+    for (int shown = 0; shown <= 80; ++shown) {
+        overlay.SetFrameTime(0.002);
+        overlay.CountShownFrame(shown / 40.0);
+    }
+    EXPECT_NEAR(overlay.shownPerSecond(), 40.0, 0.5);
 }
 
 TEST(WindowClipboardTest, SystemClipboardKeepsUtf8Text) {

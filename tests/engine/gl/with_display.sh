@@ -19,7 +19,22 @@ work=$(mktemp -d)
 # -noreset keeps it from resetting between the windows a test opens and closes.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/log" &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+
+# A server that does not end on SIGTERM within five seconds is killed: the wait is bounded.
+stop_server() {
+    kill "$server" 2>/dev/null
+    waited=0
+    while kill -0 "$server" 2>/dev/null && [ "$waited" -lt 100 ]; do
+        sleep 0.05
+        waited=$((waited + 1))
+    done
+    kill -KILL "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap stop_server EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 tries=0
 while [ ! -s "$work/display" ] && [ "$tries" -lt 200 ]; do

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -48,6 +49,22 @@ TEST(DataFolderTest, EnsurePrivateFolderReportsAFileInTheWay) {
     engine::TemporaryFolder root;
     std::ofstream(root.path() / "file") << "x";
     EXPECT_NE(engine::EnsurePrivateFolder(root.path() / "file" / "zephra"), "");
+}
+
+TEST(DataFolderTest, CreatePrivateFileMakesANewFileOwnerOnlyAndLeavesWhatIsThere) {
+    engine::TemporaryFolder root;
+    const mode_t oldMask = ::umask(0);  // even a process that would create files for everyone
+    EXPECT_EQ(engine::CreatePrivateFile(root.path() / "new"), "");
+    EXPECT_EQ(fs::status(root.path() / "new").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(root.path() / "old") << "kept";
+    fs::permissions(root.path() / "old", fs::perms::owner_all | fs::perms::group_read);
+    EXPECT_EQ(engine::CreatePrivateFile(root.path() / "old"), "");
+    EXPECT_EQ(fs::status(root.path() / "old").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read);
+    EXPECT_EQ(fs::file_size(root.path() / "old"), 4u);
+    ::umask(oldMask);
+    EXPECT_NE(engine::CreatePrivateFile(root.path() / "none" / "file"), "");
 }
 
 TEST(TemporaryFolderTest, IsPrivateAndRemovedWithItsContents) {

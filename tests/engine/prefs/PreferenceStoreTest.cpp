@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <memory>
@@ -146,6 +147,28 @@ TEST_F(PreferenceStoreTest, MissingDataFolderIsCreatedPrivate) {
     EXPECT_TRUE(std::filesystem::exists(folder / "preferences.sqlite3"));
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+}
+
+TEST_F(PreferenceStoreTest, InAnOpenFolderTheFileAndItsJournalsAreTheOwnersOnly) {
+    namespace fs = std::filesystem;
+    const fs::path folder = m_folder.path() / "shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const mode_t oldMask = ::umask(022);
+    {
+        PreferenceStore store(folder);
+        store.SetInt("BirthdayYear", 1990);
+        ASSERT_TRUE(store.Save());
+        for (const char* name :
+             {"preferences.sqlite3", "preferences.sqlite3-wal", "preferences.sqlite3-shm"}) {
+            ASSERT_TRUE(fs::exists(folder / name)) << name;
+            EXPECT_EQ(fs::status(folder / name).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write)
+                << name;
+        }
+    }
+    ::umask(oldMask);
 }
 
 TEST(PreferenceStoreMemoryTest, MemoryOnlyStoreKeepsValuesButNeverSaves) {

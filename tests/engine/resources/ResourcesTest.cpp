@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/platform/TemporaryFolder.h"
@@ -174,6 +177,65 @@ TEST_F(ResourcesTest, ValidatorErrorsNameTheAssetsFileAndMayRequireMoreAssets) {
     EXPECT_EQ(errors[1].file, FileOf("Test/CraftWrongType"));
     EXPECT_EQ(errors[2].file, FileOf("Test/CraftMissing"));
     EXPECT_EQ(Resources::RequiredPaths().size(), 4u);
+}
+
+// A file that is not a plain file of sensible size: each would block, never end or eat memory if it
+// were read as it stands.
+struct HostileFile {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> make;
+    const char* reason;
+};
+
+void PrintTo(const HostileFile& file, std::ostream* out) {
+    *out << file.name;
+}
+
+class HostileTextFileTest : public ResourcesTest, public testing::WithParamInterface<HostileFile> {};
+
+TEST_P(HostileTextFileTest, IsRefusedNamingTheFileWithoutReadingIt) {
+    engine::TemporaryFolder root{"zephra-hostile-text"};
+    Resources::SetRoot(root.path());
+    std::filesystem::create_directories(root.path() / "Legal");
+    GetParam().make(root.path() / "Legal/Text.txt");
+    try {
+        Resources::ReadTextFile("Legal/Text.txt", 1000);
+        ADD_FAILURE() << "read";
+    } catch (const engine::AssetException& failure) {
+        EXPECT_EQ(failure.error().file, (root.path() / "Legal/Text.txt").string());
+        EXPECT_THAT(failure.error().reason, HasSubstr(GetParam().reason));
+    }
+    Resources::RequireText("Legal/Text.txt", 1000);
+    ASSERT_EQ(Resources::CheckRequiredAssets().size(), 1u);
+    EXPECT_TRUE(Resources::RequiredPaths().empty()) << "text files are not configuration assets";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileTextFileTest,
+    testing::Values(HostileFile{"Fifo", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+                                "not a regular file"},
+                    HostileFile{"LinkToDevZero",
+                                [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); },
+                                "not a regular file"},
+                    HostileFile{"Folder", [](const auto& file) { std::filesystem::create_directory(file); },
+                                "not a regular file"},
+                    HostileFile{"OneByteOverTheCap",
+                                [](const auto& file) { std::ofstream(file) << std::string(1001, 'a'); },
+                                "too large"},
+                    HostileFile{"Missing", [](const auto&) {}, "missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResourcesTest, TextFileAtTheCapIsReadWholeAndAnEmptyRequiredOneIsAnError) {
+    engine::TemporaryFolder root{"zephra-text"};
+    Resources::SetRoot(root.path());
+    std::ofstream(root.path() / "Full.txt") << std::string(1000, 'a');
+    std::ofstream(root.path() / "Empty.txt").flush();
+    EXPECT_EQ(Resources::ReadTextFile("Full.txt", 1000), std::string(1000, 'a'));
+    Resources::RequireText("Full.txt", 1000);
+    Resources::RequireText("Empty.txt", 1000);
+    const std::vector<AssetError> errors = Resources::CheckRequiredAssets();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Message(), (root.path() / "Empty.txt").string() + ": empty");
 }
 
 TEST_F(ResourcesTest, AssetsRootFollowsTheEnvironmentOverTheBuiltInFolder) {

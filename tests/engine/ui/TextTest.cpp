@@ -60,6 +60,46 @@ protected:
     static Vec2 Glyph(int i) { return Vec2(-300.0f + 30.0f * i + 15.0f, 20.0f); }
 };
 
+struct Utf8Case {
+    const char* name;
+    std::string text;
+    std::u32string codePoints;
+};
+
+void PrintTo(const Utf8Case& utf8, std::ostream* out) {
+    *out << utf8.name;
+}
+
+class Utf8DecodeTest : public testing::TestWithParam<Utf8Case> {};
+
+// The layout's decoder and the one the renderer walks text with are one: both give these.
+TEST_P(Utf8DecodeTest, EveryWellFormedSequenceDecodesAndEveryOtherByteIsOneReplacement) {
+    EXPECT_EQ(engine::DecodeUtf8(GetParam().text), GetParam().codePoints);
+    std::u32string walked;
+    engine::ForEachCodePoint(GetParam().text, [&walked](char32_t code) { walked.push_back(code); });
+    EXPECT_EQ(walked, GetParam().codePoints);
+    EXPECT_EQ(engine::Utf8CodePointStarts(GetParam().text).size(), GetParam().codePoints.size());
+}
+
+constexpr char32_t kBad = 0xFFFD;
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Utf8DecodeTest,
+    testing::Values(Utf8Case{"Ascii", "a/", U"a/"}, Utf8Case{"TwoBytes", "\xc3\xa9", U"\u00e9"},
+                    Utf8Case{"ThreeBytes", "\xe2\x82\xac", U"\u20ac"},
+                    Utf8Case{"FourBytes", "\xf0\x9f\x9a\x81", U"\U0001f681"},
+                    Utf8Case{"HighestCodePoint", "\xf4\x8f\xbf\xbf", U"\U0010ffff"},
+                    Utf8Case{"OverlongSlash", "\xc0\xaf", {kBad, kBad}},
+                    Utf8Case{"OverlongThreeBytes", "\xe0\x80\xaf", {kBad, kBad, kBad}},
+                    Utf8Case{"Surrogate", "\xed\xa0\x80", {kBad, kBad, kBad}},
+                    Utf8Case{"PastTheLastCodePoint", "\xf4\x90\x80\x80", {kBad, kBad, kBad, kBad}},
+                    Utf8Case{"CutSequence", "\xe2\x82", {kBad, kBad}},
+                    Utf8Case{"StrayContinuation",
+                             "\x80"
+                             "a",
+                             {kBad, U'a'}},
+                    Utf8Case{"NoLeadByte", "\xff", {kBad}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TextTest, WrapsBeforeAWordThatCrossesTheEdgeAndBreaksLongWords) {
     engine::Canvas& canvas = MakeCanvas();
     // 20 code points fit on a line.

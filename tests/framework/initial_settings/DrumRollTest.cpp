@@ -6,6 +6,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIFeedback.h"
 #include "framework/initial_settings/UserInitialSettingsDate.h"
 #include "framework/initial_settings/UserInitialSettingsStateDrumRoll.h"
 #include "framework/initial_settings/UserInitialSettingsStateDrumRollDay.h"
@@ -115,13 +116,13 @@ TEST_F(DrumRollTest, MovingFrom31JanuaryToFebruaryClampsTheDayAndHidesDays29To31
     EXPECT_EQ(ContentY(day()), 50.0f * 27 - 50.0f);
 }
 
-TEST_F(DrumRollTest, February2024Has29Days) {
-    Birthday(2024, 2, 10);
+TEST_F(DrumRollTest, February2020Has29Days) {
+    Birthday(2020, 2, 10);
     ShowPage(DrawPage::SelectBirthDayPage);
     EXPECT_THAT(LateDaysShown(), testing::ElementsAre(true, false, false));
     EXPECT_EQ(day().max(), 28.0f);
     // Settling on 2023 (the last row) takes the 29th away again.
-    Birthday(2024, 2, 29);
+    Birthday(2020, 2, 29);
     ShowPage(DrawPage::SelectBirthDayPage);
     ScrollTo(year(), 123.0f);
     TapOn("SelectBirthDayPage/YearPicker");
@@ -174,6 +175,21 @@ TEST_F(DrumRollTest, ADragEndingAtRestSnapsAtOnceOnlyOnTheYearPicker) {
     EXPECT_NEAR(ContentY(month()), 50.0f * 4.4f - 50.0f, 1e-3f);
     TapOn("SelectBirthDayPage/MonthPicker");
     EXPECT_EQ(Save::s_birthdayMonth, 5);
+}
+
+TEST_F(DrumRollTest, AListMovingSlowlyUnderAFingerThatStillHoldsItNeverSnaps) {
+    ShowPage(DrawPage::SelectBirthDayPage);
+    engine::PointerEventData event;
+    ScrollTo(month(), 4.4f);
+    month().OnBeginDrag(event);
+    month().scrollRect()->SetVelocity({0.0f, 50.0f});
+    Step();
+    EXPECT_EQ(Save::s_birthdayMonth, 1) << "the finger still holds the drum";
+    EXPECT_NE(month().scrollRect()->velocity().y, 0.0f);
+    month().OnEndDrag(event);
+    Step(2);
+    EXPECT_EQ(month().scrollRect()->velocity(), engine::Vec2(0.0f)) << "let go, it snaps to a row";
+    EXPECT_NE(Save::s_birthdayMonth, 1);
 }
 
 TEST_F(DrumRollTest, ATapOnAListMovingAt100OrFasterIsIgnored) {
@@ -273,6 +289,42 @@ TEST_F(DrumRollTest, OutOfRangeStoredValuesShowTheNearestRow) {
     ShowPage(DrawPage::SelectBirthDayPage);
     TapOn("SelectBirthDayPage/DateFormButton");
     EXPECT_EQ(Get<engine::Dropdown>("SelectBirthDayPage/DateForm/YearDropdown").value(), 0);
+}
+
+TEST_F(DrumRollTest, AStoredYearThePickerCannotShowBecomesTheYearItShows) {
+    struct Case {
+        int32_t stored;
+        int32_t shown;
+        int32_t dayOf29February;  // the day follows the month length of the year shown
+    };
+    const Case cases[] = {
+        {1990, 1990, 28},      {1800, 1900, 28}, {-4, 1900, 28},
+        {INT32_MIN, 1900, 28}, {2024, 2023, 28}, {INT32_MAX, 2023, 28},
+    };
+    for (const Case& c : cases) {
+        Birthday(c.stored, 2, 29);
+        ShowPage(DrawPage::SelectLanguagePage);
+        ShowPage(DrawPage::SelectBirthDayPage);
+        EXPECT_EQ(Label(*Rows(year())[static_cast<size_t>(year().num()) + 1]), std::to_string(c.shown))
+            << c.stored;
+        EXPECT_EQ(Save::s_birthdayYear, c.shown) << c.stored;
+        EXPECT_EQ(Save::s_birthdayDay, c.dayOf29February) << c.stored;
+    }
+}
+
+TEST_F(DrumRollTest, EachRowPassingTheCentreTicksOnceAndShowingThePageDoesNot) {
+    int ticks = 0;
+    engine().Get<engine::UIFeedback>().SetListener([&ticks](engine::UIFeedbackKind kind) {
+        if (kind == engine::UIFeedbackKind::Tick) ++ticks;
+    });
+    ShowPage(DrawPage::SelectBirthDayPage);
+    Step(5);
+    EXPECT_EQ(ticks, 0);
+    const int before = year().num();
+    DragOn("SelectBirthDayPage/YearPicker", {0.0f, -120.0f}, 4);
+    Simulate(3.0f);
+    ASSERT_NE(year().num(), before);
+    EXPECT_EQ(ticks, std::abs(year().num() - before));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "sdk/webview/IWebView.h"
 #include "sdk/webview/RecordingWebView.h"
 #include "tests/framework/FrameworkTestSupport.h"
+#include "tests/kit/GameAssets.h"
 
 namespace wizardtest {
 
@@ -34,7 +35,7 @@ using DrawPage = Manager::DrawPage;
 
 // The game's own settings tables and legal texts, copied beside the test configuration.
 inline void CopyGameAssets(const std::filesystem::path& root) {
-    const std::filesystem::path source = ZEPHRA_SOURCE_DIR "/assets";
+    const std::filesystem::path& source = testkit::GameAssetsFolder();
     for (const char* table :
          {"UserInitialSettingsDefine.json", "GlossaryDefine.json", "CountryDefine.json"}) {
         std::filesystem::copy_file(source / "Tollvane" / table, root / "Tollvane" / table,

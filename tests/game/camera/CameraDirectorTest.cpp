@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/WorkMainGame.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraSystem.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Ease.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/camera/MainGameChangeCamera.h"
 #include "game/camera/MainGameCharacterCameraManager.h"
@@ -161,11 +164,29 @@ TEST_F(CameraDirectorTest, TheTweenTakesThreeTenthsOfASecond) {
     Build();
     m_manager->ChangeCamera(GameCamera::Synthetic);
     Simulate(0.5f);
+    const float startPitch = euler().x;
+    ASSERT_NEAR(startPitch, 20.0f, 1e-3f);
     WorkMainGame::s_rescueNum = 2;
-    Simulate(0.15f);
-    EXPECT_GT(offset().y, 5.5f);
-    EXPECT_LT(offset().y, 6.5f);
-    Simulate(0.2f);
+    // Every frame on the way from 5 to 7 up, and from 20 to 30 degrees down, lies on the
+    // InOutSine curve: slow, fast, slow.
+    std::vector<float> fractions;
+    std::vector<float> pitches;
+    for (int frame = 0; frame < 30; ++frame) {
+        Step();
+        const float y = offset().y;
+        if (y > 5.0f + 1e-4f && y < 7.0f - 1e-4f) {
+            fractions.push_back((y - 5.0f) / 2.0f);
+            pitches.push_back((euler().x - startPitch) / 10.0f);
+        }
+    }
+    // 0.3 s is 18 frames: the 17 before the last lie between the two ends.
+    ASSERT_EQ(fractions.size(), 17u);
+    for (size_t k = 0; k < fractions.size(); ++k) {
+        const float eased =
+            engine::Evaluate(engine::Ease::InOutSine, (static_cast<float>(k) + 1.0f) * kFrame / 0.3f);
+        EXPECT_NEAR(fractions[k], eased, 1e-3f) << "frame " << k;
+        EXPECT_NEAR(pitches[k], eased, 1e-3f) << "frame " << k;
+    }
     ExpectNear(offset(), {0.0f, 7.0f, -14.0f});
 }
 

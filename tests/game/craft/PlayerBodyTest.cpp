@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlayerBodyTest, TheCraftBanksItsBodyFromTheStepsSteering) {
     MainGamePlayer& player = CraftInPlay(Vec3(0.0f, 1.5f, 0.0f), 15.0f);
     Steps(1);
-    player.SetSpeed(150.0f);  // steering 10, bank input 150
+    player.SetSpeed(150.0f);  // steering 10 for one step, bank input 150
     std::vector<float> banks;
     for (int i = 0; i < 7; ++i) {
         Steps(1);

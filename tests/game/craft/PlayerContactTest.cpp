@@ -46,12 +46,28 @@ TEST_F(PlayerContactTest, AGateWithNobodyHangingLevelsTheBodyUp0Point2SecondsLat
     ASSERT_GT(reached, 0);
     EXPECT_FALSE(gate.GetComponent<engine::BoxCollider>()->enabled());  // the gate works once
     EXPECT_FALSE(Child(gate, "GateObject").activeSelf());
-    Steps(9);  // 0.18 s
+    engine().time().timeScale = 0.5f;  // the call runs on real time: a slowed play changes nothing
+    Steps(9);                          // 0.18 s
     EXPECT_EQ(BodiesOf(player).playerType(), PlayerType::LV1);
     Steps(2);  // 0.22 s
     EXPECT_EQ(BodiesOf(player).playerType(), PlayerType::LV2);
     EXPECT_FLOAT_EQ(player.destinationY(), 1.5f);
     EXPECT_FALSE(player.heightChangePending());
+    engine().time().timeScale = 1.0f;
+}
+
+TEST_F(PlayerContactTest, ADeathsHeightCallComesOnRealTimeAsTheGatesDoes) {
+    MainGamePlayer& player = HoveringCraft();
+    Catch(player, 3);
+    StepSeconds(1.0f);
+    engine().time().timeScale = 0.5f;
+    player.DeadPeople(*RigOf(player).rescuePeoples().back());
+    ASSERT_TRUE(player.heightChangePending());
+    StepSeconds(0.38f);
+    EXPECT_TRUE(player.heightChangePending());
+    StepSeconds(0.04f);
+    EXPECT_FALSE(player.heightChangePending()) << "0.4 s of real time, whatever the time scale";
+    engine().time().timeScale = 1.0f;
 }
 
 TEST_F(PlayerContactTest, AGateStoresTheChainThenLevelsUpAndResetsTheTargetHeight) {

@@ -23,83 +23,104 @@ protected:
     float CraftX(MainGamePlayer& player) { return player.transform().position().x; }
 };
 
-TEST_F(PlayerMotionTest, DragOf100PixelsMovesTheCraft100UnitsPerSecondForOneStep) {
+// The fixture's screen is 540 x 960: one pixel is two reference units of the 1080 x 1920 canvas.
+TEST_F(PlayerMotionTest, AFastDragIsFlownTenPerStepAndWhatTheLimitCutsOffIsCarried) {
     MainGamePlayer& player = CraftInPlay(Vec3(0.0f, 1.5f, 0.0f));
     engine::Rigidbody& body = BodyOf(player);
     input().PointerDown(kPress);
     Steps(1);
     input().PointerMove(kPress + Vec2(100.0f, 7.0f));
     Steps(1);  // the step runs before the frame's input: the drag waits for the next step
-    EXPECT_THAT(keyValues, testing::ElementsAre(100.0f));
-    EXPECT_FLOAT_EQ(player.speed().x, 10.0f);  // 100 / 5 = 20, limited to 10
+    EXPECT_THAT(keyValues, testing::ElementsAre(200.0f));
+    EXPECT_FLOAT_EQ(player.speed().x, 40.0f);  // 200 / 5, all still to be flown
     EXPECT_NEAR(CraftX(player), 0.0f, 1e-5f);
 
-    Steps(1);
-    EXPECT_NEAR(body.velocity().x, 100.0f, 1e-3f);  // 10 × 500 × 0.02
-    EXPECT_NEAR(CraftX(player), 2.0f, 1e-4f);
+    std::vector<float> sideways;
+    for (int step = 0; step < 5; ++step) {
+        Steps(1);
+        sideways.push_back(body.velocity().x);
+    }
+    // 10 × 500 × 0.02 for four steps, then nothing is left.
+    EXPECT_THAT(sideways,
+                testing::Pointwise(testing::FloatNear(1e-3f), std::vector<float>{100, 100, 100, 100, 0}));
+    EXPECT_NEAR(CraftX(player), 8.0f, 1e-3f);
     EXPECT_FLOAT_EQ(player.speed().x, 0.0f);
     EXPECT_NEAR(body.velocity().z, 10.0f, 1e-3f);  // the forward speed: 500 × 0.02
-
-    Steps(1);  // no drag since: no sideways velocity
-    EXPECT_NEAR(body.velocity().x, 0.0f, 1e-5f);
-    EXPECT_NEAR(CraftX(player), 2.0f, 1e-4f);
 }
 
-TEST_F(PlayerMotionTest, OnlyTheLaterOfTwoDragsBetweenStepsIsUsed) {
+TEST_F(PlayerMotionTest, DragsBetweenTwoStepsAddUp) {
     MainGamePlayer& player = CraftInPlay(Vec3(0.0f, 1.5f, 0.0f));
     engine::Rigidbody& body = BodyOf(player);
     input().PointerDown(kPress);
     AlignBeforeStep();
-    input().PointerMove(kPress + Vec2(20.0f, 0.0f));
+    input().PointerMove(kPress + Vec2(10.0f, 0.0f));
     HalfFrame();  // a step, then the first drag
     ASSERT_EQ(engine().time().fixedStepsThisFrame, 1);
-    input().PointerMove(kPress + Vec2(35.0f, 0.0f));
+    input().PointerMove(kPress + Vec2(15.0f, 0.0f));
     HalfFrame();  // no step, the second drag
     ASSERT_EQ(engine().time().fixedStepsThisFrame, 0);
-    EXPECT_THAT(keyValues, testing::ElementsAre(20.0f, 15.0f));
+    EXPECT_THAT(keyValues, testing::ElementsAre(20.0f, 10.0f));
     const float before = CraftX(player);
     HalfFrame();
     ASSERT_EQ(engine().time().fixedStepsThisFrame, 1);
-    EXPECT_NEAR(body.velocity().x, 30.0f, 1e-3f);  // 15 / 5 × 500 × 0.02
-    EXPECT_NEAR(CraftX(player) - before, 0.6f, 1e-4f);
+    EXPECT_NEAR(body.velocity().x, 60.0f, 1e-3f);  // (20 + 10) / 5 × 500 × 0.02
+    EXPECT_NEAR(CraftX(player) - before, 1.2f, 1e-4f);
 }
 
-TEST_F(PlayerMotionTest, LiftingThePointerSendsZeroSoTheNextStepHasNoSidewaysSpeed) {
+TEST_F(PlayerMotionTest, LiftingThePointerKeepsTheDragMadeBeforeIt) {
     MainGamePlayer& player = CraftInPlay(Vec3(0.0f, 1.5f, 0.0f));
     engine::Rigidbody& body = BodyOf(player);
     input().PointerDown(kPress);
     AlignBeforeStep();
-    input().PointerMove(kPress + Vec2(20.0f, 0.0f));
+    input().PointerMove(kPress + Vec2(10.0f, 0.0f));
     HalfFrame();
-    input().PointerUp(kPress + Vec2(20.0f, 0.0f));
+    input().PointerUp(kPress + Vec2(10.0f, 0.0f));
     HalfFrame();
     EXPECT_THAT(keyValues, testing::ElementsAre(20.0f, 0.0f));
+    HalfFrame();
+    ASSERT_EQ(engine().time().fixedStepsThisFrame, 1);
+    EXPECT_NEAR(body.velocity().x, 40.0f, 1e-3f);  // 20 / 5 × 500 × 0.02
+    HalfFrame();
     HalfFrame();
     ASSERT_EQ(engine().time().fixedStepsThisFrame, 1);
     EXPECT_NEAR(body.velocity().x, 0.0f, 1e-5f);
 }
 
 struct SteeringCase {
-    float pixels;
+    float movement;  // reference units
     float xAxis;
-    float steering;
+    float firstStep;  // steering flown in the next step
+    float carried;    // steering left for the steps after it
 };
 
 class SteeringLimitTest : public PlayerMotionTest, public testing::WithParamInterface<SteeringCase> {};
 
-TEST_P(SteeringLimitTest, SteeringIsThePixelsOverTheSensitivityWithinTen) {
+TEST_P(SteeringLimitTest, EachStepFliesTheSteeringWithinTenAndCarriesTheRest) {
     MainGamePlayer& player = CraftInPlay(Vec3(0.0f, 1.5f, 0.0f), GetParam().xAxis);
-    player.SetSpeed(GetParam().pixels);
-    EXPECT_FLOAT_EQ(player.speed().x, GetParam().steering);
+    player.SetSpeed(GetParam().movement);
+    Steps(1);
+    EXPECT_NEAR(BodyOf(player).velocity().x, GetParam().firstStep * 500.0f * kStep, 1e-3f);
+    EXPECT_FLOAT_EQ(player.speed().x, GetParam().carried);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SteeringLimitTest,
-                         testing::Values(SteeringCase{100.0f, 5.0f, 10.0f},
-                                         SteeringCase{-100.0f, 5.0f, -10.0f}, SteeringCase{25.0f, 5.0f, 5.0f},
-                                         SteeringCase{-7.5f, 5.0f, -1.5f}, SteeringCase{150.0f, 300.0f, 0.5f},
-                                         SteeringCase{0.0f, 5.0f, 0.0f},
-                                         // a zero sensitivity steers nowhere rather than endlessly
-                                         SteeringCase{40.0f, 0.0f, 0.0f}, SteeringCase{0.0f, 0.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SteeringLimitTest,
+    testing::Values(SteeringCase{100.0f, 5.0f, 10.0f, 10.0f}, SteeringCase{-100.0f, 5.0f, -10.0f, -10.0f},
+                    SteeringCase{50.0f, 5.0f, 10.0f, 0.0f}, SteeringCase{25.0f, 5.0f, 5.0f, 0.0f},
+                    SteeringCase{-7.5f, 5.0f, -1.5f, 0.0f}, SteeringCase{150.0f, 300.0f, 0.5f, 0.0f},
+                    SteeringCase{0.0f, 5.0f, 0.0f, 0.0f},
+                    // a zero sensitivity steers nowhere rather than endlessly
+                    SteeringCase{40.0f, 0.0f, 0.0f, 0.0f}, SteeringCase{0.0f, 0.0f, 0.0f, 0.0f}));
+
+TEST_F(PlayerMotionTest, ADragTheOtherWayCancelsSteeringStillToBeFlown) {
+    MainGamePlayer& player = CraftInPlay(Vec3(0.0f, 1.5f, 0.0f));
+    player.SetSpeed(150.0f);  // 30: three steps' worth
+    Steps(1);
+    player.SetSpeed(-100.0f);  // 20 left, 20 back: nothing
+    Steps(2);
+    EXPECT_NEAR(BodyOf(player).velocity().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(CraftX(player), 2.0f, 1e-3f);
+}
 
 TEST_F(PlayerMotionTest, SteeringWaitsForPlay) {
     MainGamePlayer& player = SpawnCraft(Vec3(0.0f, 3.0f, 0.0f));

@@ -24,6 +24,7 @@
 #include "game/stage/MainGameStageDefine.h"
 #include "game/ui/MainGameUIManager.h"
 #include "tests/framework/initial_settings/WizardTestSupport.h"
+#include "tests/kit/GameAssets.h"
 
 namespace flowtest {
 
@@ -43,8 +44,7 @@ protected:
     GameSceneFixture() {
         engine::Log::SetConsoleEnabled(false);
         std::filesystem::copy(
-            std::filesystem::path(ZEPHRA_SOURCE_DIR) / "assets" / "MainGame",
-            engine::Resources::Root() / "MainGame",
+            testkit::GameAssetsFolder() / "MainGame", engine::Resources::Root() / "MainGame",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         // The registration looked for the stage catalogue and layouts before they were here.
         engine::Resources::UnloadAll();

@@ -9,9 +9,12 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Text.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/craft/MainGamePlayer.h"
 #include "game/flow/MainGameObjectManager.h"
+#include "game/stage/MainGameStageGimmick_Enemy.h"
+#include "game/stage/MainGameStageInfo.h"
 #include "tests/game/flow/GameSceneFixture.h"
 
 namespace flowtest {
@@ -66,6 +69,23 @@ TEST_F(GameSequenceTest, TheTitleShowsATenthOfASecondAfterTheFirstFrameWithTheTi
     Simulate(0.07f);
     EXPECT_TRUE(Shown("TitleButton"));
     EXPECT_EQ(Live(), Camera(GameCamera::Title));
+}
+
+TEST_F(GameSequenceTest, NoFrameEndsWithTheTitlesPlaceholderShowing) {
+    for (int load = 0; load < 2; ++load) {
+        LoadGame();
+        bool titleSeen = false;
+        for (int frame = 0; frame < 30; ++frame) {
+            // What the frame's render would draw: the state at the end of the frame.
+            if (engine::GameObject* title = FindActive("Title")) {
+                titleSeen = true;
+                EXPECT_EQ(title->GetComponent<engine::Text>()->text().find("[[Title]]"), std::string::npos)
+                    << "load " << load << " frame " << frame;
+            }
+            Step();
+        }
+        EXPECT_TRUE(titleSeen);
+    }
 }
 
 TEST_F(GameSequenceTest, BeforeAgreementEveryTapOnTheTitleOpensTheWizardAndNothingElse) {
@@ -199,10 +219,16 @@ TEST_F(GameSequenceTest, AFailureTurnsTheEnemiesFirstThenShowsTheFailedResultASe
     LoadGame();
     Simulate(0.2f);
     StartPlay();
+    const auto& enemies = sequence().objectManager()->stage()->enemys();
+    ASSERT_FALSE(enemies.empty()) << "the second stage has enemies";
+    for (const auto& enemy : enemies) EXPECT_NE(enemy->targetTransform(), &craft().transform());
     MainGameUpdateManager::s_failedGame()();
+    Step();
     EXPECT_EQ(update().state(), UpdateState::Finish);
+    for (const auto& enemy : enemies)
+        EXPECT_EQ(enemy->targetTransform(), &craft().transform()) << "the enemies turn on the craft at once";
     EXPECT_TRUE(Shown("FailedLogo"));
-    EXPECT_FALSE(Shown("NextButton"));
+    EXPECT_FALSE(Shown("NextButton")) << "the result comes after the enemies turned";
     Simulate(0.9f);
     EXPECT_FALSE(Shown("NextButton"));
     EXPECT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 1.5f));
@@ -228,6 +254,13 @@ TEST_P(TutorialOnClearTest, TheFirstClearSendsTheTutorialEventOnlyWhenOptedIn) {
     const bool sent = std::find(events.begin(), events.end(), frameworktest::kTutorialToken) != events.end();
     EXPECT_EQ(sent, GetParam().sent);
     EXPECT_EQ(Save::s_isTutorialComp, GetParam().sent);
+    // The next stage's clear asks for it no more.
+    LoadGame();
+    Simulate(1.5f);
+    StartPlay();
+    MainGameUpdateManager::s_clearGame()();
+    EXPECT_EQ(std::count(events.begin(), events.end(), frameworktest::kTutorialToken),
+              GetParam().sent ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, TutorialOnClearTest,
@@ -257,6 +290,100 @@ TEST_F(GameSequenceTest, ACallbackKeptFromAnEndedSceneDoesNothing) {
     EXPECT_EQ(WorkZephra::stageNo(), 0);
     EXPECT_EQ(update().state(), UpdateState::Play) << "the new scene's play goes on";
     EXPECT_NEAR(craft().transform().position().x, 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+engine::Text* TextOf(engine::GameObject* element) {
+    return element ? element->GetComponent<engine::Text>() : nullptr;
+}
+
+// The result's counts come from the stage's own state: three people stored in play show as
+// "Rescued 3", and the stage's best goes to the store in the clear's one flush with the stage number.
+TEST_F(GameSequenceTest, TheClearResultShowsTheStagesCountsAndStoresTheBestWithTheStageNumber) {
+    AgreeAs(Status::OptOut);
+    WorkZephra::stageNo(4);  // the header shows Stage 5
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    std::vector<std::vector<std::string>> flushes;
+    engine::PreferenceStore::Active().SetSaveObserver({[&flushes](const auto& writes) {
+                                                           std::vector<std::string> keys;
+                                                           for (const auto& write : writes)
+                                                               keys.push_back(write.key);
+                                                           flushes.push_back(std::move(keys));
+                                                       },
+                                                       {}});
+    WorkMainGame::s_caughtNum = 5;  // as the rig and a gate leave them: 5 caught, 3 stored
+    WorkMainGame::s_storeNum = 3;
+    WorkMainGame::s_rescueNum = 1;
+    MainGameUpdateManager::s_clearGame()();
+    ASSERT_EQ(flushes.size(), 1u);
+    EXPECT_THAT(flushes[0], testing::UnorderedElementsAre("StageNo", "BestRescued5"));
+    engine::PreferenceStore reread(data.path());
+    EXPECT_EQ(reread.GetInt("StageNo", -1), 5);
+    EXPECT_EQ(reread.GetInt("BestRescued5", -1), 3);
+    ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 2.0f));
+    Simulate(1.0f);
+    ASSERT_NE(TextOf(FindActive("ScoreText")), nullptr);
+    EXPECT_EQ(TextOf(FindActive("ScoreText"))->text(), "Rescued 3");
+    EXPECT_EQ(TextOf(FindActive("CaughtText"))->text(), "/ 5 caught");
+    EXPECT_EQ(TextOf(FindActive("BestText"))->text(), "New best: 3");
+    EXPECT_EQ(TextOf(FindActive("StageNo"))->text(), "Stage 5") << "the header still shows the stage played";
+    EXPECT_TRUE(Shown("AdButton"));
+    EXPECT_EQ(FindActive("AdButton")->GetComponentInChildren<engine::Text>()->text(),
+              "Watch an ad to support Zephra (optional)");
+    EXPECT_EQ(flushes.size(), 1u) << "nothing arrived late: no second flush";
+}
+
+// A person still rising into the craft at the goal arrives after the clear's flush: the result
+// shows the count with that person, and the best it shows is the one stored.
+TEST_F(GameSequenceTest, APersonStoredAfterTheClearRaisesTheStoredBestBeforeTheResult) {
+    AgreeAs(Status::OptOut);
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    WorkMainGame::s_storeNum = 2;
+    MainGameUpdateManager::s_clearGame()();
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetInt("BestRescued1", -1), 2);
+    Simulate(0.5f);
+    WorkMainGame::s_storeNum = 3;
+    ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 2.0f));
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetInt("BestRescued1", -1), 3);
+    Simulate(1.0f);
+    EXPECT_EQ(TextOf(FindActive("ScoreText"))->text(), "Rescued 3");
+}
+
+TEST_F(GameSequenceTest, TheFailureResultReadsRetryShowsTheStoredCountAndOffersNoAd) {
+    AgreeAs(Status::OptOut);
+    WorkZephra::stageNo(2);
+    engine::PreferenceStore::Active().SetInt("BestRescued3", 8);
+    engine::PreferenceStore::Active().Save();
+    LoadGame();
+    Simulate(0.2f);
+    StartPlay();
+    WorkMainGame::s_caughtNum = 6;
+    WorkMainGame::s_storeNum = 4;
+    MainGameUpdateManager::s_failedGame()();
+    ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 2.0f));
+    Simulate(1.0f);
+    engine::GameObject* button = FindActive("NextButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetComponentInChildren<engine::Text>()->text(), "Retry");
+    EXPECT_FALSE(Shown("AdButton"));
+    EXPECT_EQ(TextOf(FindActive("ScoreText"))->text(), "Rescued 4");
+    EXPECT_EQ(TextOf(FindActive("CaughtText"))->text(), "/ 6 caught");
+    EXPECT_EQ(TextOf(FindActive("BestText"))->text(), "Best 8");
+    const int before = loads();
+    Tap("NextButton");
+    Simulate(1.0f);
+    EXPECT_EQ(loads(), before + 1) << "Retry replays the stage";
+    EXPECT_EQ(WorkZephra::stageNo(), 2);
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetInt("BestRescued3", -1), 8);
 }
 
 }  // namespace

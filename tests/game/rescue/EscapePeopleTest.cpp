@@ -109,6 +109,18 @@ TEST_F(EscapePeopleTest, RunsForwardAtTheEscapeSpeedFactorTimesTheStep) {
     EXPECT_EQ(BodyOf(person).velocity().y, 0.0f);
 }
 
+TEST_F(EscapePeopleTest, ACraftLessThanHalfAUnitPastThePersonLeavesItRunning) {
+    People& person = SpawnPerson(Vec3(1.0f, 0.0f, 10.0f));
+    Steps(1);
+    person.StartEscape();
+    MoveCraftTo(person.transform().position().z + 0.4f);
+    Steps(1);
+    EXPECT_EQ(person.state(), PeopleState::Escape) << "within the margin it is still ahead enough";
+    MoveCraftTo(person.transform().position().z + 0.6f);
+    Steps(1);
+    EXPECT_EQ(person.state(), PeopleState::Falled);
+}
+
 TEST_F(EscapePeopleTest, OvertakenPersonFallsSlidesHalfASecondAndTurnsDeadAtPointSix) {
     People& person = OvertakenPerson();
     ASSERT_EQ(person.state(), PeopleState::Falled);

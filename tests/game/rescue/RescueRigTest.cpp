@@ -120,6 +120,7 @@ TEST_F(RescueRigTest, KillingTheThirdOfFiveKillsThreeAndTheFirstTwoHangOn) {
     // Killing a dead person again, or anyone no longer on the chain, changes nothing.
     rig.DeadPeople(*chain[3]);
     EXPECT_EQ(WorkMainGame::s_rescueNum, 2);
+    EXPECT_EQ(WorkMainGame::s_caughtNum, 5) << "the caught count keeps those lost";
 }
 
 TEST_F(RescueRigTest, DeadAllWithNobodyHangingDoesNothing) {

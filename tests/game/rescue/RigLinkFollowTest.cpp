@@ -36,7 +36,7 @@ protected:
     }
     // One sideways jump of steering 10: 2 units in one step at speed factor 500.
     void Jump(MainGamePlayer& player) {
-        player.SetSpeed(100.0f);
+        player.SetSpeed(10.0f * MainGamePlayer::s_xAxis);
         Steps(1);
     }
 };

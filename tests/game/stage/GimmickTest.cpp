@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenManager.h"
+#include "game/craft/MainGamePlayer.h"
 #include "game/stage/MainGameStageGimmick_Gate.h"
 #include "game/stage/MainGameStageGimmick_Goal.h"
 #include "game/stage/MainGameStageGimmick_Obstacle.h"
@@ -91,14 +92,18 @@ TEST_F(GimmickTest, ShadowsStayOffAt30Point5AheadAndSwitchOnForGoodAt29Point9) {
     EXPECT_EQ(ShadowsOf(gate.gameObject()), allOn) << "never off again";
 }
 
-TEST_F(GimmickTest, ShadowsWaitForTheCraft) {
+TEST_F(GimmickTest, ShadowsWaitForTheCraftAndComeOnLevelWithItOrBehindIt) {
     WorkMainGame::s_playerTransform.reset();
-    auto& gate = Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f, 0.0f, 5.0f));
+    MoveCraftTo(10.0f);
+    auto& behind = Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f, 0.0f, 5.0f));
+    auto& level = Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f, 0.0f, 10.0f));
     Step(3);
-    EXPECT_FALSE(gate.isShadow());
+    EXPECT_FALSE(behind.isShadow());
+    EXPECT_FALSE(level.isShadow());
     WorkMainGame::s_playerTransform = &craft();
     Step();
-    EXPECT_TRUE(gate.isShadow()) << "level with or behind the craft qualifies too";
+    EXPECT_TRUE(behind.isShadow()) << "behind the craft qualifies";
+    EXPECT_TRUE(level.isShadow()) << "level with it too";
 }
 
 TEST_F(GimmickTest, GateWorksOnce) {
@@ -115,15 +120,17 @@ TEST_F(GimmickTest, GateWorksOnce) {
     EXPECT_THAT(probe.touched, testing::ElementsAre("GimmickGate")) << "a passed gate no longer reacts";
 }
 
-// A craft lifted by a long chain (half a unit per person) flies far above the posts: with thirty
-// people hanging it is at 16.5 and must still pass the gate and reach the goal.
-TEST_F(GimmickTest, GateAndGoalReachAboveACraftLiftedByALongChain) {
+// A craft lifted by a long chain (half a unit per person) flies far above the posts: with every
+// person a layout may hold hanging it must still pass the gate and reach the goal.
+TEST_F(GimmickTest, GateAndGoalReachAboveACraftLiftedByTheLongestChain) {
     Place<MainGameStageGimmick_Gate>(content::kGateTemplate, Vec3(0.0f));
     Place<MainGameStageGimmick_Goal>(content::kGoalTemplate, Vec3(0.0f, 0.0f, 10.0f));
-    ProbeLog& probe = SpawnProbe(Vec3(4.0f, 1.5f + 0.5f * 30.0f, -3.0f));
+    const float highest = Zephra::MainGamePlayer::kBaseHeight +
+                          Zephra::MainGamePlayer::kHeightPerPerson * content::StageLimits::kMaxPeople;
+    ProbeLog& probe = SpawnProbe(Vec3(4.0f, highest + 1.0f, -3.0f));
     FlyThrough(probe, -3.0f, 13.0f);
     EXPECT_THAT(probe.touched, testing::ElementsAre("GimmickGate", "GimmickGoal"));
-    ProbeLog& above = SpawnProbe(Vec3(0.0f, 42.0f, -3.0f));
+    ProbeLog& above = SpawnProbe(Vec3(0.0f, highest + 20.0f, -3.0f));
     FlyThrough(above, -3.0f, 13.0f);
     EXPECT_THAT(above.touched, testing::IsEmpty()) << "the sky above stays free";
 }

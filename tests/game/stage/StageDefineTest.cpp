@@ -127,6 +127,31 @@ TEST_P(TuningRuleTest, LaunchCheckRejectsTuningTheGameCannotRunWith) {
     EXPECT_EQ(errors[0].field, rule.field);
 }
 
+// Tuning with both looks and the given numbers ("\"m_playerSpeed\": 1e30").
+std::string TuningWith(const std::string& numbers) {
+    return "{" + numbers +
+           R"(, "m_bgInfo": [{"color": {"r":0,"g":0,"b":0,"a":1}, "cloudMaterial": "CloudBlue"},
+        {"color": {"r":0,"g":0,"b":0,"a":1}, "cloudMaterial": "CloudRed"}]})";
+}
+
+const std::string kFastCraft = TuningWith(R"("m_playerSpeed": 1e30)");
+const std::string kCrawlingCraft = TuningWith(R"("m_playerSpeed": 1e-30)");
+const std::string kJustTooSlowCraft = TuningWith(R"("m_playerSpeed": 99.5)");
+const std::string kNumbSteering = TuningWith(R"("m_playerXsensitivity": -1001)");
+const std::string kFastPeople = TuningWith(R"("m_escapeSpeed": 1000.5)");
+const std::string kBackwardsPeople = TuningWith(R"("m_escapeSpeed": -1)");
+
+TEST_F(StageDefineTest, TuningAtTheEndsOfItsRangesPasses) {
+    for (const char* numbers :
+         {R"("m_playerSpeed": 100, "m_escapeSpeed": 0, "m_playerXsensitivity": -1000)",
+          R"("m_playerSpeed": 1000, "m_escapeSpeed": 1000, "m_playerXsensitivity": 1)"}) {
+        const nlohmann::json document = nlohmann::json::parse(TuningWith(numbers));
+        const MainGameDefine define =
+            MainGameDefine::FromJson(engine::JsonReader(document, "MainGameDefine.json"));
+        EXPECT_THAT(MainGameDefine::Validate(define), testing::IsEmpty()) << numbers;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, TuningRuleTest,
     testing::Values(
@@ -140,6 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
         TuningRule{"OneLook",
                    R"({"m_bgInfo": [{"color": {"r":0,"g":0,"b":0,"a":1}, "cloudMaterial": "CloudBlue"}]})",
                    "m_bgInfo"},
+        TuningRule{"CraftTooFastForTheGates", kFastCraft.c_str(), "m_playerSpeed"},
+        TuningRule{"CraftTooSlowToEverArrive", kCrawlingCraft.c_str(), "m_playerSpeed"},
+        TuningRule{"CraftJustUnderTheSlowest", kJustTooSlowCraft.c_str(), "m_playerSpeed"},
+        TuningRule{"SensitivityBeyondTheLargest", kNumbSteering.c_str(), "m_playerXsensitivity"},
+        TuningRule{"PeopleTooFast", kFastPeople.c_str(), "m_escapeSpeed"},
+        TuningRule{"PeopleRunningBackwards", kBackwardsPeople.c_str(), "m_escapeSpeed"},
         TuningRule{"UnknownMaterial", R"({"m_bgInfo": [{"color": {"r":0,"g":0,"b":0,"a":1},
             "cloudMaterial": "CloudBlue"}, {"color": {"r":0,"g":0,"b":0,"a":1}, "cloudMaterial": "Fog"}]})",
                    "m_bgInfo[1].cloudMaterial"}),

@@ -7,8 +7,10 @@
 #include "engine/core/Random.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/stage/MainGameStageGimmick_Obstacle.h"
 #include "tests/game/stage/StageFixture.h"
 
 namespace stagetest {
@@ -112,6 +114,20 @@ TEST_F(StageInfoTest, InitGathersPeopleRearmostFirstEnemiesAndTheStartGate) {
         EXPECT_TRUE(enemy->GetComponent<engine::NavMeshAgent>()->enabled());
         EXPECT_TRUE(enemy->GetComponent<engine::NavMeshAgent>()->isOnNavMesh());
     }
+}
+
+TEST_F(StageInfoTest, AnObstacleIsBuiltAsWideAsItsLayoutSays) {
+    content::StageLayout layout = FlatLayout();
+    layout.obstacles.push_back({Vec3(-2.0f, 0.0f, 50.0f), content::kObstacleTemplate});
+    layout.obstacles.push_back({Vec3(2.0f, 0.0f, 80.0f), content::kObstacleTemplate, 6.0f});
+    MainGameStageInfo& stage = PlaceStage(layout);
+    std::vector<float> widths;
+    for (auto* obstacle :
+         stage.gameObject().GetComponentsInChildren<Zephra::MainGameStageGimmick_Obstacle>()) {
+        const float scale = obstacle->transform().lossyScale().x;
+        widths.push_back(obstacle->GetComponent<engine::BoxCollider>()->size().x * scale);
+    }
+    EXPECT_THAT(widths, testing::UnorderedElementsAre(testing::FloatEq(3.0f), testing::FloatEq(6.0f)));
 }
 
 TEST_F(StageInfoTest, EnemyAgentsWaitDisabledUntilInit) {

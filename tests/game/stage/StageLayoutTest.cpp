@@ -159,6 +159,127 @@ const std::string kFlatFloor = Layout(
 const std::string kHugeNumber =
     Layout(std::string(R"("length": 130, "people": [{"position": [0, 0, 1e39]}], )") + kFloor + ", " + kGoal);
 
+// A layout on kFloor with kGoal and the given extra fields.
+std::string LayoutWith(const std::string& fields) {
+    return Layout(std::string(R"("length": 130, )") + kFloor + ", " + kGoal + ", " + fields);
+}
+
+// "[{...}, {...}, ...]" of count copies of the entry.
+std::string Copies(size_t count, const std::string& entry) {
+    std::string list = "[";
+    for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + entry;
+    return list + "]";
+}
+
+constexpr char kStart[] = R"("startGate": {"position": [0, 0, -3]})";
+const std::string kRowAcross = LayoutWith(
+    R"("people": [], "obstacles": [{"position": [-3.5, 0, 60]}, {"position": [0, 0, 60]}, {"position": [3.5, 0, 60]}])");
+const std::string kStaggeredRowAcross = LayoutWith(
+    R"("people": [], "obstacles": [{"position": [3, 0, 64]}, {"position": [-3, 0, 60]}, {"position": [0, 0, 69]}])");
+const std::string kWideObstacle =
+    LayoutWith(R"("people": [], "obstacles": [{"position": [0, 0, 60], "width": 8}])");
+const std::string kFlatObstacle =
+    LayoutWith(R"("people": [], "obstacles": [{"position": [0, 0, 60], "width": 0}])");
+const std::string kObstacleWiderThanTheCourse =
+    LayoutWith(R"("people": [], "obstacles": [{"position": [0, 0, 60], "width": 10.5}])");
+const std::string kWidthOnAGate =
+    LayoutWith(R"("people": [], "gates": [{"position": [0, 0, 60], "width": 3}])");
+const std::string kPersonBehindTheStart =
+    LayoutWith(R"("people": [{"position": [0, 0, 20]}, {"position": [0, 0, -2]}])");
+const std::string kPersonAtTheEdge = LayoutWith(R"("people": [{"position": [4.5, 0, 20]}])");
+const std::string kEnemyOnTheCourse = LayoutWith(
+    std::string(R"("people": [], "enemies": [{"position": [0, 0, -8]}, {"position": [0, 0, 10]}], )") +
+    kStart);
+const std::string kEnemiesWithoutAStartGate =
+    LayoutWith(R"("people": [], "enemies": [{"position": [0, 0, -8]}])");
+const std::string kTooManyPeople = LayoutWith(R"("people": )" + Copies(301, R"({"position": [0, 0, 20]})"));
+const std::string kTooManyEnemies = LayoutWith(R"("people": [], "enemiesOnCourse": true, "enemies": )" +
+                                               Copies(101, R"({"position": [0, 0, 20]})"));
+const std::string kTooManyFloorBoxes =
+    Layout(std::string(R"("length": 130, "people": [], )") + kGoal + R"(, "floor": )" +
+           Copies(51, R"({"centre": [0, -0.5, 60], "size": [10, 1, 150]})"));
+const std::string kTooLong = Layout(std::string(R"("length": 2001, "people": [], )") + kFloor + ", " + kGoal);
+const std::string kFarCloud = LayoutWith(R"("people": [], "clouds": [{"position": [3000, 6, 20]}])");
+const std::string kHugeCloud =
+    LayoutWith(R"("people": [], "clouds": [{"position": [0, 6, 20], "scale": [1, 101, 1]}])");
+const std::string kWideFloor = Layout(std::string(R"("length": 130, "people": [], )") + kGoal +
+                                      R"(, "floor": [{"centre": [0, -0.5, 60], "size": [60, 1, 150]}])");
+const std::string kTurnedCamera = LayoutWith(
+    R"("people": [], "cameras": [{"switchPosition": [0, 20, 60], "cameraPosition": [0, 7, -12], "cameraRotation": [400, 0, 0]}])");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, BrokenLayoutTest,
+    testing::Values(
+        BrokenLayout{"RowOfRollersAcrossTheCourse", kRowAcross.c_str(), "obstacles[0]", "no free span of 3"},
+        BrokenLayout{"StaggeredRowAcrossTheCourse", kStaggeredRowAcross.c_str(), "obstacles[1]",
+                     "its row of 3"},
+        BrokenLayout{"ObstacleTooWideToPass", kWideObstacle.c_str(), "obstacles[0]", "the widest is 1"},
+        BrokenLayout{"ObstacleOfNoWidth", kFlatObstacle.c_str(), "obstacles[0].width", "greater than 0"},
+        BrokenLayout{"ObstacleWiderThanTheCourse", kObstacleWiderThanTheCourse.c_str(), "obstacles[0].width",
+                     "from 0 to 10"},
+        BrokenLayout{"WidthOnAGate", kWidthOnAGate.c_str(), "gates[0].width", "misspelt"},
+        BrokenLayout{"PersonBehindTheStart", kPersonBehindTheStart.c_str(), "people[1].position",
+                     "behind the start"},
+        BrokenLayout{"PersonAtTheEdge", kPersonAtTheEdge.c_str(), "people[0].position",
+                     "more than 4 from the middle"},
+        BrokenLayout{"EnemyOnTheCourse", kEnemyOnTheCourse.c_str(), "enemies[1].position", "enemiesOnCourse"},
+        BrokenLayout{"EnemiesWithoutAStartGate", kEnemiesWithoutAStartGate.c_str(), "enemies", "start gate"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, BrokenLayoutTest,
+    testing::Values(
+        BrokenLayout{"TooManyPeople", kTooManyPeople.c_str(), "people", "at most 300 entries, found 301"},
+        BrokenLayout{"TooManyEnemies", kTooManyEnemies.c_str(), "enemies", "at most 100 entries"},
+        BrokenLayout{"TooManyFloorBoxes", kTooManyFloorBoxes.c_str(), "floor", "at most 50 entries"},
+        BrokenLayout{"TooLong", kTooLong.c_str(), "length", "at most 2000"},
+        BrokenLayout{"FarCloud", kFarCloud.c_str(), "clouds[0].position[0]", "from -2500 to 2500"},
+        BrokenLayout{"HugeCloud", kHugeCloud.c_str(), "clouds[0].scale[1]", "at most 100"},
+        BrokenLayout{"WideFloor", kWideFloor.c_str(), "floor[0].size[0]", "at most 50"},
+        BrokenLayout{"TurnedCamera", kTurnedCamera.c_str(), "cameras[0].cameraRotation[0]",
+                     "from -360 to 360"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GoodLayout {
+    const char* name;
+    std::string layout;
+};
+
+void PrintTo(const GoodLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+class GoodLayoutTest : public StageLayoutTest, public testing::WithParamInterface<GoodLayout> {};
+
+TEST_P(GoodLayoutTest, LaunchCheckPassesIt) {
+    WriteAsset("MainGame/MainGameStageDefine",
+               R"({"m_stageInfos": [{"debugName": "good", "stage": "MainGame/Stages/Good"}]})");
+    WriteAsset("MainGame/Stages/Good", GetParam().layout);
+    EXPECT_THAT(Messages(RegisterAndCheck()), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, GoodLayoutTest,
+    testing::Values(
+        GoodLayout{
+            "RowsSixteenApart",
+            LayoutWith(R"("people": [], "obstacles": [{"position": [-3, 0, 40]}, {"position": [0, 0, 56]},
+                       {"position": [3, 0, 72]}])")},
+        GoodLayout{"NarrowRollersInARow",
+                   LayoutWith(R"("people": [], "obstacles": [{"position": [-3.5, 0, 60], "width": 0.5},
+                       {"position": [0, 0, 60], "width": 0.5}, {"position": [3.5, 0, 60], "width": 0.5}])")},
+        GoodLayout{
+            "EnemiesPlacedOnTheCourse",
+            LayoutWith(R"("people": [], "enemiesOnCourse": true, "enemies": [{"position": [0, 0, 40]}])")},
+        GoodLayout{
+            "EnemiesBehindTheStartGate",
+            LayoutWith(std::string(R"("people": [], "enemies": [{"position": [0, 0, -8]}], )") + kStart)},
+        GoodLayout{"EveryCountAtItsLimit",
+                   LayoutWith(R"("people": )" + Copies(300, R"({"position": [4, 0, 20]})") +
+                              R"(, "enemiesOnCourse": true, "enemies": )" +
+                              Copies(100, R"({"position": [0, 0, 20]})"))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, BrokenLayoutTest,
     testing::Values(

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "app/WorkMainGame.h"
 #include "content/GameUiContent.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/BillBoard.h"
 #include "game/ui/MainGame3DPlayerUIManager.h"
@@ -25,7 +29,7 @@ protected:
         m_popUp->SetColor({0.2f, 0.2f, 0.2f, 1.0f});
         m_count = &Spawn("CharactersNum", &root.transform()).AddComponent<engine::Text>();
         m_counter = &root.AddComponent<MainGame3DPlayerUIManager>(
-            MainGame3DPlayerUIManager::Settings{*m_popUp, *m_count});
+            MainGame3DPlayerUIManager::Settings{*m_popUp, *m_count, {}});
         Step();
     }
     void TearDown() override { WorkMainGame::Reset(); }
@@ -176,6 +180,55 @@ TEST_F(CounterTemplateTest, ThePopUpRisesOneWorldUnitAboveTheCounter) {
     Simulate(1.1f);
     EXPECT_NEAR(popUp->transform().position().y, 4.3f, 1e-4f);
     EXPECT_EQ(count->GetComponent<engine::Text>()->text(), "2");
+}
+
+engine::GameObject* ChildNamed(engine::GameObject& parent, std::string_view name) {
+    for (engine::Transform* child : parent.transform().children()) {
+        if (child->gameObject().name() == name) return &child->gameObject();
+    }
+    return nullptr;
+}
+
+float Bottom(const engine::GameObject& element) {
+    const auto corners = element.GetComponent<engine::RectTransform>()->WorldCorners();
+    return std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+}
+float Top(const engine::GameObject& element) {
+    const auto corners = element.GetComponent<engine::RectTransform>()->WorldCorners();
+    return std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+}
+
+// On a pale sky the white pop-up needs its dark plate; neither may overlap the count's plate, from
+// the pop-up's first place on.
+TEST_F(CounterTemplateTest, ThePopUpRisesOnADarkPlateClearOfTheCountsPlate) {
+    engine::GameObject& counter = scene().Instantiate(content::kMainGame3DPlayerUI);
+    Step();
+    engine::GameObject* popUp = ChildNamed(counter, "IncreaseAvatarNum");
+    engine::GameObject* plate = ChildNamed(counter, "IncreasePlate");
+    engine::GameObject* countPlate = ChildNamed(counter, "CountPlate");
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(countPlate, nullptr);
+    auto* plateImage = plate->GetComponent<engine::Image>();
+    EXPECT_FLOAT_EQ(plateImage->color().a, 0.0f) << "hidden with the pop-up";
+    WorkMainGame::s_rescueNum = 1;
+    Step();
+    EXPECT_FLOAT_EQ(popUp->transform().localPosition().y, 0.3f) << "the rise starts where it did";
+    EXPECT_GT(plateImage->color().a, 0.6f);
+    EXPECT_LT(plateImage->color().r + plateImage->color().g + plateImage->color().b, 0.5f) << "dark";
+    EXPECT_GT(Bottom(*plate), Top(*countPlate));
+    EXPECT_GT(Bottom(*popUp), Top(*countPlate));
+    EXPECT_NEAR(plate->transform().localPosition().y, popUp->transform().localPosition().y, 1e-6f);
+    EXPECT_LT(plate->transform().localPosition().z, popUp->transform().localPosition().z) << "behind it";
+    Simulate(0.75f);
+    EXPECT_NEAR(plate->transform().localPosition().y, popUp->transform().localPosition().y, 1e-6f);
+    const float fading = popUp->GetComponent<engine::Text>()->color().a;
+    ASSERT_GT(fading, 0.0f);
+    ASSERT_LT(fading, 1.0f);
+    EXPECT_LT(plateImage->color().a, 0.72f) << "it fades with the pop-up";
+    Simulate(0.5f);
+    EXPECT_NEAR(popUp->transform().localPosition().y, 1.3f, 1e-5f);
+    EXPECT_FLOAT_EQ(plateImage->color().a, 0.0f);
 }
 
 // A canvas is read from behind its front; the billboard turns the counter's front to the camera, so

@@ -265,12 +265,27 @@ TEST_F(LocalAdNetworkTest, AnAdIsShownOnce) {
                                     "interstitial failed to display interstitial-unit err:-24"));
 }
 
-TEST_F(LocalAdNetworkTest, AnExpiredAdFailsToDisplay) {
+TEST_F(LocalAdNetworkTest, AnAdThatOutlivesItsTimeToLiveIsReportedAsAFailedLoad) {
     sdk::LocalAdNetwork& network = WithLoaded(AdFormat::Rewarded, kRewarded);
     Simulate(59.0f);
     EXPECT_TRUE(network.IsRewardedAdReady(kRewarded));
+    EXPECT_THAT(events, IsEmpty());
     Simulate(1.0f);
     EXPECT_FALSE(network.IsRewardedAdReady(kRewarded));
+    EXPECT_THAT(events, ElementsAre("rewarded load failed rewarded-unit err:-25"));
+
+    // The report invites a new load, which answers as any other.
+    events.clear();
+    network.Load(AdFormat::Rewarded, kRewarded, kOptedIn);
+    Simulate(0.5f);
+    EXPECT_TRUE(network.IsRewardedAdReady(kRewarded));
+    EXPECT_THAT(events, ElementsAre("rewarded loaded rewarded-unit"));
+}
+
+TEST_F(LocalAdNetworkTest, AnAdShownAfterItsTimeToLiveBeforeTheExpiryReportFailsToDisplay) {
+    sdk::LocalAdNetwork& network = WithLoaded(AdFormat::Rewarded, kRewarded);
+    Simulate(59.0f);
+    engine().time().unscaledTime += 1.0;  // expired, and no frame has reported it yet
     network.ShowRewardedAd(kRewarded);
     Step();
     EXPECT_FALSE(network.IsShowing());

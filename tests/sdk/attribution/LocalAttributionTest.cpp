@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -192,8 +195,94 @@ TEST_F(LocalAttributionTest, UnwritableDataFolderLosesNoCallAndSaysSo) {
 
     EXPECT_FALSE(attribution.hasEventLog());
     EXPECT_TRUE(log.Contains("cannot be opened"));
-    EXPECT_TRUE(log.Contains("event 'launch' not recorded: the event log is unavailable"));
+    EXPECT_TRUE(log.Contains("event 'launch' not recorded yet: the event log is unavailable"));
     EXPECT_FALSE(attribution.adid().empty());  // known for this run, though not kept
+}
+
+TEST_F(LocalAttributionTest, EventsTheLogCannotTakeWaitInMemoryAndAreWrittenInOrderOnceItOpens) {
+    // A folder where the log's file should be: the log cannot open until it is gone.
+    std::filesystem::create_directories(dbPath());
+    sdk::LocalAttribution& attribution = Provide();
+    attribution.Start(TestConfig());
+    int recorded = 0;
+    EXPECT_FALSE(attribution.TrackEvent("launch", [&] { ++recorded; }));
+    EXPECT_FALSE(attribution.TrackEvent("create_user", [&] { recorded += 10; }));
+    Simulate(5.0f);
+    EXPECT_EQ(0, recorded);
+    EXPECT_EQ(2u, attribution.heldEventCount());
+
+    std::filesystem::remove(dbPath());
+    Simulate(60.0f);
+    EXPECT_EQ(11, recorded);
+    EXPECT_EQ(0u, attribution.heldEventCount());
+    EXPECT_THAT(Rows("SELECT sequence, token, time FROM events ORDER BY sequence"),
+                ElementsAre(Row{"1", "launch", "2026-03-04T05:06:07.089Z"},
+                            Row{"2", "create_user", "2026-03-04T05:06:07.089Z"}));
+    // The device id assigned while the log was away is kept for the next launch.
+    EXPECT_THAT(Rows("SELECT value FROM meta WHERE key = 'adid'"), ElementsAre(Row{attribution.adid()}));
+    EXPECT_TRUE(attribution.TrackEvent("tutorial"));
+}
+
+TEST_F(LocalAttributionTest, AnEventTheOpenLogRefusesIsKeptAndWrittenOnceTheLogTakesWritesAgain) {
+    sdk::LocalAttribution& attribution = Provide();
+    attribution.Start(TestConfig());
+    ASSERT_TRUE(attribution.TrackEvent("launch"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dbPath().c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr));
+    bool recorded = false;
+    EXPECT_FALSE(attribution.TrackEvent("create_user", [&] { recorded = true; }));
+    // Behind a held event, a later one waits too, so the order stays.
+    EXPECT_FALSE(attribution.TrackEvent("tutorial"));
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(recorded);
+
+    Simulate(2.1f);
+    EXPECT_TRUE(recorded);
+    EXPECT_THAT(Rows("SELECT token FROM events ORDER BY sequence"),
+                ElementsAre(Row{"launch"}, Row{"create_user"}, Row{"tutorial"}));
+}
+
+TEST_F(LocalAttributionTest, HeldEventsAreCappedAndRetriedLessOftenTheLongerTheLogStaysAway) {
+    engine::LogCapture log;
+    std::filesystem::create_directories(dbPath());
+    sdk::LocalAttributionOptions options = Options();
+    options.maxEvents = 2;
+    sdk::LocalAttribution& attribution = Provide(options);
+    attribution.Start(TestConfig());
+    for (const char* token : {"a", "b", "c"}) attribution.TrackEvent(token);
+    EXPECT_EQ(2u, attribution.heldEventCount());
+    EXPECT_TRUE(log.Contains("event 'a' dropped: 2 events wait for the log"));
+
+    const size_t opensBefore = log.Count("cannot be opened");
+    Simulate(2.0f + 4.0f + 8.0f + 0.1f);  // tries at 2, 6 and 14 s
+    EXPECT_EQ(opensBefore + 3, log.Count("cannot be opened"));
+    std::filesystem::remove(dbPath());
+    Simulate(16.0f);
+    EXPECT_THAT(Rows("SELECT token FROM events ORDER BY sequence"), ElementsAre(Row{"b"}, Row{"c"}));
+}
+
+TEST_F(LocalAttributionTest, InAnOpenFolderTheLogAndItsJournalsAreTheOwnersOnly) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dbPath().parent_path());
+    fs::permissions(dbPath().parent_path(), fs::perms::owner_all | fs::perms::group_read |
+                                                fs::perms::group_exec | fs::perms::others_read |
+                                                fs::perms::others_exec);
+    const mode_t oldMask = ::umask(022);
+    sdk::LocalAttribution& attribution = Provide();
+    attribution.Start(TestConfig());
+    ASSERT_TRUE(attribution.TrackEvent("launch"));
+    Simulate(0.6f);  // the device id is stored too
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path file = dbPath();
+        file += suffix;
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    }
+    ::umask(oldMask);
 }
 
 TEST_F(LocalAttributionTest, TrackingAuthorizationDoesNothingOffIos) {
