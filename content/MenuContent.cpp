@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/LegalText.h"
+#include "content/ReadableColumn.h"
 #include "content/UiStyle.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -17,9 +18,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "framework/TLW_KeyFocus.h"
 #include "framework/TollvaneDefine.h"
 #include "framework/regulation/CommonEmbeddedPage.h"
 #include "framework/regulation/CommonEmbeddedText.h"
+#include "framework/regulation/CommonNoticeText.h"
 #include "framework/regulation/CommonSettingsWebViewPage.h"
 #include "framework/regulation/MyScroll.h"
 #include "framework/regulation/RegulationUIDecreePage.h"
@@ -157,6 +160,15 @@ Text& MakeColumnText(GameObject& column, std::string name, std::string text, Sty
     return label;
 }
 
+// A short message in the column, hidden until its page shows it (it keeps its row meanwhile).
+Tollvane::CommonNoticeText& MakeNotice(GameObject& column, std::string name, std::string message,
+                                       engine::Color color = Style::kNoticeText) {
+    Text& text =
+        MakeColumnText(column, std::move(name), std::move(message), Style::TextRole::Small, kValueHeight);
+    text.SetColor(color);
+    return text.gameObject().AddComponent<Tollvane::CommonNoticeText>();
+}
+
 // A card row with a label at the left and an on/off switch (named switchName) at the right.
 Toggle& MakeSwitchRow(GameObject& column, std::string name, std::string switchName, std::string label) {
     GameObject& row = CreateChild(column, std::move(name));
@@ -216,14 +228,19 @@ RectTransform& MakeTextColumn(GameObject& scroll, LegalDocument document, Headin
         Text& row = Style::MakeText(column, name, std::move(paragraph.text),
                                     paragraph.heading ? Style::TextRole::Heading : Style::TextRole::Body,
                                     engine::TextAnchor::UpperLeft);
-        // Legal texts are shown as written: an address in angle brackets is not markup.
+        // Legal texts are shown as written: an address in angle brackets is not markup. Each row
+        // is as tall as its lines (CommonEmbeddedText), so it never needs fitting.
         row.SetRichText(false);
+        row.SetFitToBox(false);
     }
     return rect;
 }
 
 void BuildEmbeddedPage(GameObject& root, const EmbeddedPageLook& look) {
     engine::EnsureRectTransform(root).Stretch();
+    // Its own sorting canvas, so the page draws above all of the screen that opened it (the
+    // wizard's progress dots included); the page raises it when shown.
+    root.AddComponent<engine::Canvas>().SetOverrideSorting(true);
     MakePageBackground(root);
 
     GameObject& scroll = CreateChild(root, "Scroll");
@@ -231,6 +248,7 @@ void BuildEmbeddedPage(GameObject& root, const EmbeddedPageLook& look) {
     const float side = Style::kMargin * 0.5f;
     scroll.GetComponent<RectTransform>()->Stretch(side, bottom, side,
                                                   Style::kTitleBarHeight + Style::kSpacing);
+    scroll.AddComponent<ReadableColumn>(side, Style::kReadableWidth);
     auto& card = scroll.AddComponent<engine::Image>();
     card.SetColor(Style::kCard);  // also what a drag on the text hits
     scroll.AddComponent<engine::RectMask2D>();
@@ -265,6 +283,9 @@ void FillTopPage(GameObject& top, Tollvane::RegulationUIManager& manager) {
     Button& legal = MakeColumnButton(column, "LegalButton", "Legal & Privacy");
     Button& android = MakeColumnButton(column, "AndroidLinkButton", "Advertising on Android");
     Button& inquiry = MakeColumnButton(column, "InquiryButton", "Contact Us");
+    auto& openFailed = MakeNotice(column, "OpenFailedNotice",
+                                  "Your web browser could not open the contact form. Please try again later.",
+                                  Style::kProblemText);
     Button& close = MakeBottomButton(top, "CloseButton", "Close");
 
     Tollvane::RegulationUITopPage::Settings settings;
@@ -272,6 +293,7 @@ void FillTopPage(GameObject& top, Tollvane::RegulationUIManager& manager) {
     settings._vivrationToggle = &vibration;
     settings._privacySetting = &privacy.gameObject();
     settings._androidLink = &android.gameObject();
+    settings._openFailedNotice = &openFailed;
     auto& page = top.AddComponent<Tollvane::RegulationUITopPage>(settings);
 
     using Top = Tollvane::RegulationUITopPage;
@@ -319,6 +341,7 @@ void FillPrivacySettingPage(GameObject& privacy, Tollvane::RegulationUIManager& 
     MakeColumnText(column, "DeviceIdLabel", "Device ID", Style::TextRole::Small, kLabelHeight);
     Text& id = MakeColumnText(column, "AdjustIdText", "", Style::TextRole::Body, kValueHeight, kWideRow);
     Button& copy = MakeColumnButton(column, "CopyButton", "Copy ID");
+    auto& copied = MakeNotice(column, "CopiedNotice", "Copied");
     Toggle& optin = MakeSwitchRow(column, "OptInRow", "OptInToggle", "Use my data for advertising");
     MakeColumnText(column, "OptInNote",
                    "When this is off, the game still shows ads but no longer sends your data to its "
@@ -330,6 +353,7 @@ void FillPrivacySettingPage(GameObject& privacy, Tollvane::RegulationUIManager& 
     settings._adjustId = &id;
     settings._copyButton = &copy;
     settings._optinToggle = &optin;
+    settings._copiedNotice = &copied;
     auto& page = privacy.AddComponent<Tollvane::RegulationUIPrivacySettingPage>(settings);
 
     using Privacy = Tollvane::RegulationUIPrivacySettingPage;
@@ -350,8 +374,9 @@ void BuildCommonSettingsWebViewPage(GameObject& root) {
     hint.rectTransform()->Stretch(Style::kMargin, Style::kMargin, Style::kMargin,
                                   Style::kTitleBarHeight + Style::kMargin);
     Button& close = MakeClosableTitleBar(root, "");
-    auto& page = root.AddComponent<Tollvane::CommonSettingsWebViewPage>(
-        Tollvane::CommonSettingsWebViewPage::Settings{TitleOfBar(close)});
+    auto& page =
+        root.AddComponent<Tollvane::CommonSettingsWebViewPage>(Tollvane::CommonSettingsWebViewPage::Settings{
+            TitleOfBar(close), &hint, "Your web browser could not open this page. Please try again later."});
     OnClick(close, page, [](Tollvane::CommonSettingsWebViewPage& shown) { shown.Close(); });
     root.SetActive(false);  // the owner's Open shows it
 }
@@ -390,6 +415,8 @@ void BuildRegulationUIManager(GameObject& root) {
     FillTopPage(top, manager);
     FillDecreePage(decree, manager);
     FillPrivacySettingPage(privacy, manager);
+    // Tab or the arrows move a visible focus through the pages' buttons and switches.
+    root.AddComponent<Tollvane::TLW_KeyFocus>(Tollvane::TLW_KeyFocus::Settings{});
 }
 
 void RegisterMenu(engine::Engine& engine) {

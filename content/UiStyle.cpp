@@ -40,6 +40,21 @@ float SizeOf(UiStyle::TextRole role) {
     return UiStyle::kBodySize;
 }
 
+float MinSizeOf(UiStyle::TextRole role) {
+    switch (role) {
+        case UiStyle::TextRole::Title:
+            return UiStyle::kMinTitleSize;
+        case UiStyle::TextRole::Heading:
+            return UiStyle::kMinHeadingSize;
+        case UiStyle::TextRole::Small:
+            return UiStyle::kMinSmallSize;
+        case UiStyle::TextRole::Body:
+        case UiStyle::TextRole::Link:
+            return UiStyle::kMinBodySize;
+    }
+    return UiStyle::kMinBodySize;
+}
+
 engine::Color ColorOf(UiStyle::TextRole role) {
     switch (role) {
         case UiStyle::TextRole::Small:
@@ -95,6 +110,7 @@ engine::Text& UiStyle::MakeText(engine::GameObject& parent, std::string name, st
     label.SetColor(ColorOf(role));
     label.SetAlignment(alignment);
     label.SetWrap(true);
+    label.SetFitToBox(true, MinSizeOf(role));
     // Plain texts let the pointer through to what lies below (a scroll view, a button).
     label.SetRaycastTarget(role == TextRole::Link);
     return label;
@@ -113,6 +129,8 @@ engine::Button& UiStyle::MakeButton(engine::GameObject& parent, std::string name
 
     engine::Text& text = MakeText(object, "Label", std::move(label), TextRole::Body);
     text.SetFontSize(kButtonLabelSize);
+    text.SetWrap(false);  // one line while it fits; a longer label shrinks, then wraps
+    text.SetFitToBox(true, kMinButtonLabelSize);
     text.SetColor(role == ButtonRole::Primary ? kPrimaryText : kSecondaryText);
     text.rectTransform()->Stretch(16.0f, 8.0f, 16.0f, 8.0f);
     return button;

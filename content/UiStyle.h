@@ -39,6 +39,8 @@ struct UiStyle {
     static constexpr engine::Color kText{0.12f, 0.13f, 0.16f, 1.0f};
     static constexpr engine::Color kMutedText{0.38f, 0.41f, 0.46f, 1.0f};
     static constexpr engine::Color kLink{0.08f, 0.38f, 0.82f, 1.0f};
+    static constexpr engine::Color kNoticeText{0.10f, 0.45f, 0.22f, 1.0f};   // "Copied" and the like
+    static constexpr engine::Color kProblemText{0.72f, 0.16f, 0.16f, 1.0f};  // something could not be done
     static constexpr engine::Color kDivider{0.82f, 0.84f, 0.88f, 1.0f};
     static constexpr engine::Color kHighlightBand{0.80f, 0.89f, 1.0f, 1.0f};  // the chosen drum-roll row
     static constexpr engine::Color kMark{0.16f, 0.66f, 0.33f, 1.0f};          // a chosen option's mark
@@ -52,6 +54,14 @@ struct UiStyle {
     static constexpr float kSmallSize = 34.0f;
     static constexpr float kButtonLabelSize = 50.0f;
     static constexpr float kRowTextSize = 40.0f;  // a drum-roll row (rows are 50 apart)
+    // The smallest a text may shrink to fit its box (engine::Text::SetFitToBox); below these a text
+    // wraps, then ends with an ellipsis. Still readable on a 540 x 960 phone-sized window.
+    static constexpr float kMinTitleSize = 40.0f;
+    static constexpr float kMinHeadingSize = 34.0f;
+    static constexpr float kMinBodySize = 28.0f;
+    static constexpr float kMinSmallSize = 26.0f;
+    static constexpr float kMinButtonLabelSize = 30.0f;
+    static constexpr float kMinRowTextSize = 26.0f;
 
     // Metrics (reference units).
     static constexpr float kMargin = 60.0f;
@@ -64,6 +74,9 @@ struct UiStyle {
     static constexpr float kCloseButtonSize = 140.0f;
     static constexpr float kSwitchWidth = 180.0f;
     static constexpr float kSwitchHeight = 120.0f;
+    // The widest a column of running text grows on a landscape screen: about 70 characters of body
+    // text to a line (content::ReadableColumn keeps it there).
+    static constexpr float kReadableWidth = 1600.0f;
 
     // Key binds of every page: the forward button takes Enter, Back or Close takes Escape.
     static constexpr engine::KeyCode kForwardKey = engine::KeyCode::Enter;
@@ -83,6 +96,8 @@ struct UiStyle {
     // A child image of a given size with rounded corners (cards, marks, bands).
     static engine::Image& MakeBox(engine::GameObject& parent, std::string name, engine::Color color,
                                   float cornerRadius = kCornerRadius);
+    // Every text fits its box (down to its role's minimum size), so a long title or a long
+    // translation never runs past its box or under a button.
     static engine::Text& MakeText(engine::GameObject& parent, std::string name, std::string text,
                                   TextRole role,
                                   engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);

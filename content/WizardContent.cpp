@@ -7,6 +7,7 @@
 
 #include "app/CommonSettingsSaveData.h"
 #include "content/CentredRow.h"
+#include "content/ReadableColumn.h"
 #include "content/UiStyle.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "framework/TLW_KeyFocus.h"
 #include "framework/TollvaneDefine.h"
 #include "framework/initial_settings/UserInitialSettingsDate.h"
 #include "framework/initial_settings/UserInitialSettingsDefine.h"
@@ -147,6 +149,9 @@ GameObject& MakePage(GameObject& root, DrawPage slot, Glossary title, Glossary m
     UiStyle::PlaceTopStretched(*heading.rectTransform(), kTitleTop, kTitleHeight);
     engine::Text& body = GlossaryLabel(page, "Message", message, UiStyle::TextRole::Body);
     UiStyle::PlaceTopStretched(*body.rectTransform(), kMessageTop, kMessageHeight);
+    // On a landscape screen the lines keep a length that reads.
+    for (engine::Text* text : {&heading, &body})
+        text->gameObject().AddComponent<ReadableColumn>(UiStyle::kMargin, UiStyle::kReadableWidth);
     return page;
 }
 
@@ -551,6 +556,7 @@ void BuildDrumRollRow(GameObject& root) {
     text.SetColor(UiStyle::kText);
     text.SetAlignment(engine::TextAnchor::MiddleCenter);
     text.SetWrap(false);
+    text.SetFitToBox(true, UiStyle::kMinRowTextSize);  // "Northern Mariana Islands" in a narrow picker
     text.SetRaycastTarget(false);
 }
 
@@ -592,6 +598,8 @@ void BuildUserInitialSettings(GameObject& root) {
     settings.m_progressCircle = &BuildProgressCircle(root);
     settings.m_webView = BuildWebViewPage(root);
     root.AddComponent<UserInitialSettingsManager>(std::move(settings));
+    // Tab or the arrows move a visible focus through the pages' buttons and pickers.
+    root.AddComponent<Tollvane::TLW_KeyFocus>(Tollvane::TLW_KeyFocus::Settings{});
 }
 
 void RegisterWizard(engine::Engine& engine) {

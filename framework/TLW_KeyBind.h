@@ -10,6 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
 
+namespace engine {
+class Input;
+}
+
 namespace Tollvane {
 
 // Lets a key press a UI button as a finger would: pointer-down on key down, pointer-up and click
@@ -17,6 +21,9 @@ namespace Tollvane {
 // dialog over it, or the button scrolled away, makes the key do nothing). A key release after a
 // rejected press does nothing. Further keys (_moreKeys) press it the same way; the key that pressed
 // it is the one whose release clicks.
+//
+// While an element has keyboard focus (TLW_KeyFocus, through the event system's selected object),
+// Enter and Space press that element instead: a key bind of either key then does nothing.
 //
 // The button's screen position: on an overlay canvas its world x and y are screen pixels already;
 // on a camera (or world-space) canvas its world position is projected through the canvas's camera.
@@ -43,20 +50,38 @@ public:
         return m_pointerEventData ? &*m_pointerEventData : nullptr;
     }
 
+    // The keys that press a focused element.
+    static bool IsPressKey(engine::KeyCode key) {
+        return key == engine::KeyCode::Enter || key == engine::KeyCode::Space;
+    }
+
 protected:
     void Awake() override;
     void Update() override;
 
+    // What a press goes to and where: the target button at its world position. A key bind that
+    // presses something else (the focused element) says so here.
+    struct PressPoint {
+        engine::GameObject* target = nullptr;
+        engine::Vec2 position{0.0f};
+    };
+    virtual std::optional<PressPoint> PressTarget() const;
+    // The first of its keys that went down in this frame; None when none did.
+    virtual engine::KeyCode KeyWentDown(const engine::Input& input) const;
+    // Whether this key bind leaves the key to the focused element now.
+    virtual bool YieldsToFocus(engine::KeyCode key) const;
+
+    // Where an element lies on the screen (bottom-left pixels): its world position, through its
+    // canvas's camera where it has one; none when it is behind the camera.
+    std::optional<engine::Vec2> ScreenPositionOf(const engine::Component& element, engine::Vec3 world) const;
+    // Whether the element is the top-most that handles a press at that screen point.
+    bool TopMostAt(const engine::GameObject& element, engine::Vec2 position) const;
+
 private:
     void PressDown();
     void Release();
-    // Where the button lies on the screen (bottom-left pixels); none when it is behind the camera.
-    std::optional<engine::Vec2> ScreenPositionOf(const engine::Button& button) const;
 
     engine::Ref<engine::Button> m_targetButton;
-    // The first of the keys that went down in this frame; None when none did.
-    engine::KeyCode KeyWentDown() const;
-
     engine::KeyCode m_bindKey;
     std::vector<engine::KeyCode> m_moreKeys;
     engine::KeyCode m_pressKey = engine::KeyCode::None;  // the key of the press in progress

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "launcher/BuildInfo.h"
+#include "tools/autoplay/ScreenTour.h"
 #include "tools/autoplay/ScreenshotMoment.h"
 
 namespace launcher {
@@ -66,6 +67,19 @@ ParseResult ParseOptions(int argc, char** argv) {
                 return autoplay::ScreenshotMoment::Parse(text, &error) ? std::string() : error;
             },
             "WHEN");
+    app.add_option("--tour", options.tour,
+                   "In the window, walk the screens by input events: a comma-separated list of elements to "
+                   "tap (a name or a path of names: AgreeTermsPage/BackButton), key:<key>, "
+                   "wheel:<notches>@<element> and wait:<seconds>; a screenshot is taken once the tour is "
+                   "done (and its --screenshot-at moment has come)")
+        ->type_name("STEPS")
+        ->excludes("--headless")
+        ->check(
+            [](const std::string& text) {
+                std::string error;
+                return autoplay::ScreenTour::Parse(text, &error) ? std::string() : error;
+            },
+            "STEPS");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -19,6 +19,7 @@ struct LauncherOptions {
     int autoplayStages = 0;                // 0: every stage of the catalogue once
     int autoplaySeeds = 1;                 // passes over the stages, the seed counting up per pass
     std::string screenshotAt;              // with a screenshot: the moment to take it; empty: the end
+    std::string tour;                      // taps, keys and wheel notches to take in the window
     std::string audioOut;                  // a WAV file to render the sound into instead of a device
     int frameRate = 60;                    // frames per second of the fixed-length frames
     std::string replayPath;                // an input script to play instead of a person

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "launcher/Startup.h"
 #include "tools/autoplay/Autoplay.h"
 #include "tools/autoplay/InputRecorder.h"
+#include "tools/autoplay/ScreenTour.h"
 #include "tools/autoplay/ScreenshotMoment.h"
 
 namespace {
@@ -49,7 +51,17 @@ engine::WindowLoopOptions WindowLoopOptionsOf(engine::Engine& engine,
 }
 
 int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options) {
-    return engine::RunWindowLoop(engine, WindowLoopOptionsOf(engine, options));
+    engine::WindowLoopOptions window = WindowLoopOptionsOf(engine, options);
+    if (options.tour.empty()) return engine::RunWindowLoop(engine, window);
+    // The option's check has parsed it already. A screenshot waits for the end of the tour.
+    auto& tour = engine.Provide(
+        std::make_unique<autoplay::ScreenTour>(engine, *autoplay::ScreenTour::Parse(options.tour)));
+    std::function<bool()> moment = std::move(window.screenshotNow);
+    window.screenshotNow = [&tour, moment] { return tour.done() && (tour.failed() || !moment || moment()); };
+    const int status = engine::RunWindowLoop(engine, window);
+    if (!tour.failed()) return status;
+    std::fprintf(stderr, "zephra: tour: %s\n", tour.error().c_str());
+    return 1;
 }
 
 // Counts the bot's plays and, at the start of every pass over the stages, reseeds the game's random

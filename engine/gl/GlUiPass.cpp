@@ -148,8 +148,8 @@ void GlUiPass::DrawText(const Text& text) {
     if (!rect || !(color.a > 0.0f) || text.displayText().empty()) return;
     const FontAtlas& atlas = m_shapes.atlas();
     const Mat4& toWorld = rect->transform().localToWorldMatrix();
-    const float size = text.fontSize();
     const TextLayoutResult& layout = text.Layout();
+    const float size = layout.fontSize;  // a text fitted to its box may be smaller than its style
     for (const GlyphBox& cell : layout.glyphs) {
         const float baseline = cell.box.y + cell.box.height - atlas.ascent() * size;
         if (Draws(cell.codePoint)) {

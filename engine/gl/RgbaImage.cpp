@@ -1,6 +1,9 @@
 #include "engine/gl/RgbaImage.h"
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+
+#include <cstring>
 
 namespace engine {
 
@@ -19,6 +22,25 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string* erro
         return false;
     }
     return true;
+}
+
+RgbaImage ReadImage(const std::string& path, std::string* error) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!data) {
+        if (error)
+            *error = "cannot read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?");
+        return {};
+    }
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    std::memcpy(image.pixels.data(), data, image.pixels.size());
+    stbi_image_free(data);
+    return image;
 }
 
 }  // namespace engine

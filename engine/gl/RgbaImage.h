@@ -27,5 +27,8 @@ struct RgbaImage {
 // Writes the image as a PNG file (stb_image_write). Returns false and says why in error when the
 // image is empty or the file cannot be written; never throws.
 bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr);
+// Reads a PNG (or another image stb_image reads) as RGBA. Returns an empty image and says why in
+// error when the file cannot be read or decoded; never throws.
+RgbaImage ReadImage(const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

@@ -44,6 +44,7 @@ void Canvas::SetRenderMode(RenderMode mode) {
     m_renderMode = mode;
     if (mode == RenderMode::WorldSpace && m_ownPlacement) {
         RectTransform& rect = EnsureRectTransform(gameObject());
+        rect.SetAnchors(m_ownPlacement->anchorMin, m_ownPlacement->anchorMax);
         rect.SetPivot(m_ownPlacement->pivot);
         rect.SetSizeDelta(m_ownPlacement->sizeDelta);
         transform().SetLocalPosition(m_ownPlacement->localPosition);
@@ -154,9 +155,14 @@ void Canvas::PlaceRoot(const Vec3& position, const Quat& rotation, float worldSc
     RectTransform& rect = EnsureRectTransform(gameObject());
     Transform& t = transform();
     if (!m_ownPlacement) {
-        m_ownPlacement = OwnPlacement{rect.sizeDelta(), rect.pivot(), t.localPosition(), t.localRotation(),
-                                      t.localScale()};
+        m_ownPlacement =
+            OwnPlacement{rect.sizeDelta(), rect.pivot(),     t.localPosition(), t.localRotation(),
+                         t.localScale(),   rect.anchorMin(), rect.anchorMax()};
     }
+    // Anchored at one point, so that its size is the screen's whatever its parent's rectangle (a
+    // root canvas stretched over a parent would be the parent's size larger).
+    if (rect.anchorMin() != Vec2(0.5f) || rect.anchorMax() != Vec2(0.5f))
+        rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
     rect.SetPivot(Vec2(0.5f));
     rect.SetSizeDelta(size);
     if (!NearlyEqual(t.position(), position)) t.SetPosition(position);

@@ -106,6 +106,8 @@ private:
         Vec3 localPosition;
         Quat localRotation;
         Vec3 localScale;
+        Vec2 anchorMin;
+        Vec2 anchorMax;
     };
 
     void PlaceRoot(const Vec3& position, const Quat& rotation, float worldScale, Vec2 size);

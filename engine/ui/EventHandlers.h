@@ -55,4 +55,12 @@ public:
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
 };
 
+// A turn of the mouse wheel (or a trackpad's scroll) over the object; eventData.scrollDelta is in
+// notches, y up (away from the user) meaning "show what lies above".
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& eventData) = 0;
+};
+
 }  // namespace engine

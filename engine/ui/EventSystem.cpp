@@ -294,6 +294,25 @@ void EventSystem::OnInput(const Time& /*time*/) {
         m_pointer.delta = position - m_pointer.position;
         m_pointer.position = position;
     }
+    const Vec2 notches = m_input.scrollDelta();
+    if (notches != Vec2(0.0f)) Scroll(position, notches);
+}
+
+GameObject* EventSystem::selectedGameObject() const {
+    GameObject* selected = m_selected.get();
+    return selected && selected->activeInHierarchy() && !selected->destroyRequested() ? selected : nullptr;
+}
+
+GameObject* EventSystem::Scroll(Vec2 screenPoint, Vec2 notches) {
+    const RaycastResult hit = TopHit(screenPoint);
+    GameObject* hitObject = hit.gameObject.get();
+    if (!hitObject) return nullptr;
+    PointerEventData wheel;
+    wheel.position = screenPoint;
+    wheel.pressPosition = screenPoint;
+    wheel.scrollDelta = notches;
+    wheel.pointerCurrentRaycast = hit;
+    return ExecuteEvents::ExecuteHierarchy(*hitObject, wheel, PointerEventType::Scroll);
 }
 
 }  // namespace engine

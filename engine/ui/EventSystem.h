@@ -26,7 +26,8 @@ class RectTransform;
 //   that handles pointer-down (or, without one, click); the drag to the nearest that handles drag;
 // - a drag begins when the pointer has moved dragThreshold pixels from the press position; from then
 //   on no click follows, and a pressed object other than the dragged one gets its pointer-up at once;
-// - a click follows a release over the pressed object when no drag began.
+// - a click follows a release over the pressed object when no drag began;
+// - a wheel turn goes to the nearest object under the pointer that handles scroll.
 // Press, move and release are public so that a synthetic pointer takes the same path.
 class EventSystem : public FrameHooks {
 public:
@@ -57,6 +58,14 @@ public:
     void Press(PointerEventData& pointer, Vec2 screenPoint);
     void Move(PointerEventData& pointer, Vec2 screenPoint);
     void Release(PointerEventData& pointer, Vec2 screenPoint);
+    // Wheel notches at a point: to the nearest object, from the top-most element there upwards,
+    // that handles scroll; returns it, or null.
+    GameObject* Scroll(Vec2 screenPoint, Vec2 notches);
+
+    // The element with keyboard focus, moved by keys (the framework's key focus), or null; one that
+    // is no longer active in the scene counts as none.
+    GameObject* selectedGameObject() const;
+    void SetSelectedGameObject(GameObject* object) { m_selected = object; }
 
     // Canvases, registered while enabled by Canvas itself.
     void RegisterCanvas(Canvas& canvas);
@@ -90,6 +99,7 @@ private:
     std::vector<Ref<Canvas>> m_canvases;
     PointerEventData m_pointer;
     bool m_pointerHeld = false;
+    Ref<GameObject> m_selected;
     // Kept between presses so a tap's raycast allocates nothing once they have grown; a visit from
     // inside a visit uses its own.
     std::vector<Canvas*> m_visitCanvases;

@@ -35,6 +35,8 @@ bool Dispatch(Component& component, PointerEventData& data, PointerEventType typ
             return run(dynamic_cast<IDragHandler*>(&component), &IDragHandler::OnDrag);
         case PointerEventType::EndDrag:
             return run(dynamic_cast<IEndDragHandler*>(&component), &IEndDragHandler::OnEndDrag);
+        case PointerEventType::Scroll:
+            return run(dynamic_cast<IScrollHandler*>(&component), &IScrollHandler::OnScroll);
     }
     return false;
 }

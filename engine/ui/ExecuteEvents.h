@@ -15,6 +15,7 @@ enum class PointerEventType : uint8_t {
     BeginDrag,
     Drag,
     EndDrag,
+    Scroll,
 };
 
 // Delivery of pointer events to handler components: the one path for real and synthetic events.

@@ -29,6 +29,7 @@ struct PointerEventData {
     PointerButton button = PointerButton::Left;
     Vec2 position{0.0f};       // now
     Vec2 delta{0.0f};          // since the previous event of this pointer
+    Vec2 scrollDelta{0.0f};    // a scroll event's wheel notches (see IScrollHandler)
     Vec2 pressPosition{0.0f};  // where the press began
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;

@@ -182,6 +182,22 @@ void ScrollRect::OnEndDrag(PointerEventData& eventData) {
     m_dragging = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& eventData) {
+    if (m_scrollSensitivity == 0.0f || m_dragging || !m_content) return;
+    const std::optional<Measure> measure = Measured();
+    if (!measure) return;
+    Vec2 notches = eventData.scrollDelta;
+    // A wheel turned over a list that only scrolls sideways moves it sideways. Away from the user
+    // shows what lies above, or on a sideways list what lies to the right.
+    if (!m_vertical && notches.x == 0.0f) notches.x = notches.y;
+    const Vec2 delta(-notches.x * m_scrollSensitivity, -notches.y * m_scrollSensitivity);
+    Vec2 position = m_content->anchoredPosition() + delta;
+    if (m_movementType != MovementType::Unrestricted)
+        position += CalculateOffset(*measure, position - m_content->anchoredPosition());
+    m_velocity = Vec2(0.0f);
+    SetContentAnchoredPosition(position);
+}
+
 void ScrollRect::OnEnable() {
     if (m_content) m_previousPosition = m_content->anchoredPosition();
 }

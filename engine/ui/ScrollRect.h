@@ -26,8 +26,12 @@ class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
+    // How far one wheel notch moves the content, in reference units: about three lines of text.
+    static constexpr float kDefaultScrollSensitivity = 150.0f;
+
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     RectTransform* content() const { return m_content.get(); }
@@ -47,6 +51,10 @@ public:
     void SetInertia(bool inertia) { m_inertia = inertia; }
     float decelerationRate() const { return m_decelerationRate; }
     void SetDecelerationRate(float rate) { m_decelerationRate = rate; }
+    // Reference units per wheel notch; 0 leaves the wheel to another handler on the object (a
+    // picker that steps by rows). A notch moves the content at once, never past its edges.
+    float scrollSensitivity() const { return m_scrollSensitivity; }
+    void SetScrollSensitivity(float units) { m_scrollSensitivity = units; }
 
     Vec2 velocity() const { return m_velocity; }
     void SetVelocity(Vec2 velocity) { m_velocity = velocity; }
@@ -68,6 +76,7 @@ public:
     void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnEndDrag(PointerEventData& eventData) override;
+    void OnScroll(PointerEventData& eventData) override;
 
 protected:
     void OnEnable() override;
@@ -103,6 +112,7 @@ private:
     float m_elasticity = 0.1f;
     bool m_inertia = true;
     float m_decelerationRate = 0.135f;
+    float m_scrollSensitivity = kDefaultScrollSensitivity;
 
     Vec2 m_velocity{0.0f};
     bool m_dragging = false;

@@ -25,10 +25,6 @@ void Text::Parse() {
 
 namespace {
 
-bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.fontSize == b.fontSize && a.alignment == b.alignment && a.wrap == b.wrap;
-}
-
 bool SameArea(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -40,7 +36,7 @@ const TextLayoutResult& Text::Layout() const {
     const Rect area = rect ? rect->rect() : Rect{};
     const FontMetricsProvider& provider = engine().Get<FontMetricsProvider>();
     const FontMetrics& metrics = provider.metrics();
-    const bool kept = m_layoutInputs && SameStyle(m_layoutInputs->style, m_style) &&
+    const bool kept = m_layoutInputs && m_layoutInputs->style == m_style &&
                       SameArea(m_layoutInputs->area, area) && m_layoutInputs->metrics == &metrics &&
                       m_layoutInputs->generation == provider.generation();
     if (!kept) {

@@ -31,6 +31,14 @@ public:
     void SetAlignment(TextAnchor alignment) { m_style.alignment = alignment; }
     bool wrap() const { return m_style.wrap; }
     void SetWrap(bool wrap) { m_style.wrap = wrap; }
+    // Fits the text to its rectangle (TextStyle::fitToBox): shrinks it down to minFontSize, then
+    // wraps it, then cuts it with an ellipsis. Layout().fontSize tells the size it is shown at.
+    bool fitToBox() const { return m_style.fitToBox; }
+    float minFontSize() const { return m_style.minFontSize; }
+    void SetFitToBox(bool fit, float minFontSize = 0.0f) {
+        m_style.fitToBox = fit;
+        m_style.minFontSize = minFontSize;
+    }
     const TextStyle& style() const { return m_style; }
 
     // The glyph cells in the RectTransform's local space. Laid out again only when the text, its

@@ -1,5 +1,8 @@
 #include "engine/ui/TextLayout.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 namespace {
 
@@ -21,17 +24,23 @@ bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
-// Breaks text into lines (see LayoutText).
+// Breaks text into lines (see LayoutText). When fitting a box it stops early, once the text
+// cannot fit: more than lineLimit lines started, or a glyph past the right edge of an unwrapped line.
 class LineBreaker {
 public:
     LineBreaker(const TextStyle& style, float width, const FontMetrics& metrics)
         : m_style(style), m_width(width), m_metrics(metrics) {
         m_lines.emplace_back();
     }
+    LineBreaker(const TextStyle& style, float width, const FontMetrics& metrics, size_t lineLimit)
+        : LineBreaker(style, width, metrics) {
+        m_lineLimit = lineLimit;
+        m_stopPastEdge = true;
+    }
 
     void Add(const std::u32string& text) {
         size_t i = 0;
-        while (i < text.size()) {
+        while (i < text.size() && !full()) {
             if (text[i] == U'\n') {
                 m_lines.emplace_back();
                 ++i;
@@ -46,6 +55,8 @@ public:
     }
 
     std::vector<Line>& lines() { return m_lines; }
+    // Stopped early: the text does not fit.
+    bool full() const { return m_lines.size() > m_lineLimit || m_pastEdge; }
 
 private:
     bool wrapping() const { return m_style.wrap && m_width > 0.0f; }
@@ -53,11 +64,12 @@ private:
     bool Overflows(float extra) const { return m_lines.back().pen + extra > m_width + kFitTolerance; }
 
     void AddWord(const std::u32string& text, size_t begin, size_t end) {
+        // Measured only as far as needed: past the width the word breaks inside anyway.
         float width = 0.0f;
-        for (size_t i = begin; i < end; ++i) width += Advance(text[i]);
+        for (size_t i = begin; i < end && width <= m_width + kFitTolerance; ++i) width += Advance(text[i]);
         if (wrapping() && !m_lines.back().glyphs.empty() && Overflows(width)) m_lines.emplace_back();
         const bool breakInside = wrapping() && width > m_width + kFitTolerance;
-        for (size_t i = begin; i < end; ++i) {
+        for (size_t i = begin; i < end && !full(); ++i) {
             if (breakInside && !m_lines.back().glyphs.empty() && Overflows(Advance(text[i])))
                 m_lines.emplace_back();
             Place(i, text[i]);
@@ -66,6 +78,10 @@ private:
 
     void Place(size_t index, char32_t c) {
         const float advance = Advance(c);
+        if (m_stopPastEdge && !wrapping() && !IsSpace(c) && Overflows(advance)) {
+            m_pastEdge = true;
+            return;
+        }
         m_lines.back().glyphs.push_back({index, c, advance});
         m_lines.back().pen += advance;
     }
@@ -73,6 +89,9 @@ private:
     const TextStyle& m_style;
     float m_width;
     const FontMetrics& m_metrics;
+    size_t m_lineLimit = std::numeric_limits<size_t>::max();
+    bool m_stopPastEdge = false;
+    bool m_pastEdge = false;
     std::vector<Line> m_lines;
 };
 
@@ -139,23 +158,22 @@ std::vector<size_t> Utf8CodePointStarts(std::string_view text) {
     return starts;
 }
 
-TextLayoutResult LayoutText(const std::u32string& text, const TextStyle& style, const Rect& rect,
-                            const FontMetrics& metrics) {
-    LineBreaker breaker(style, rect.width, metrics);
-    breaker.Add(text);
-    std::vector<Line>& lines = breaker.lines();
+namespace {
 
+TextLayoutResult PlaceLines(const std::vector<Line>& lines, float fontSize, TextAnchor alignment,
+                            const Rect& rect, const FontMetrics& metrics) {
     TextLayoutResult result;
     result.lineCount = static_cast<int>(lines.size());
-    result.lineHeight = metrics.LineHeight(style.fontSize);
+    result.lineHeight = metrics.LineHeight(fontSize);
+    result.fontSize = fontSize;
     const float total = result.lineHeight * static_cast<float>(lines.size());
-    const int row = Row(style.alignment);
+    const int row = Row(alignment);
     const float top = row == 0   ? rect.y + rect.height
                       : row == 1 ? rect.y + (rect.height + total) * 0.5f
                                  : rect.y + total;
     for (size_t l = 0; l < lines.size(); ++l) {
         const float width = VisibleWidth(lines[l]);
-        const int column = Column(style.alignment);
+        const int column = Column(alignment);
         float x = column == 0   ? rect.x
                   : column == 1 ? rect.x + (rect.width - width) * 0.5f
                                 : rect.x + rect.width - width;
@@ -167,6 +185,111 @@ TextLayoutResult LayoutText(const std::u32string& text, const TextStyle& style, 
         }
     }
     return result;
+}
+
+// Fitting a text to its box (TextStyle::fitToBox).
+class BoxFitter {
+public:
+    BoxFitter(const std::u32string& text, const TextStyle& style, const Rect& rect,
+              const FontMetrics& metrics)
+        : m_text(text), m_style(style), m_rect(rect), m_metrics(metrics) {}
+
+    TextLayoutResult Layout() {
+        const float largest = m_style.fontSize;
+        const float smallest = m_style.minFontSize > 0.0f ? std::min(m_style.minFontSize, largest) : largest;
+        if (Fits(largest, m_style.wrap)) return Place(largest);
+        if (Fits(smallest, m_style.wrap)) return Place(LargestFitting(smallest, largest));
+        if (Fits(smallest, true)) return Place(smallest);
+        return PlaceCut(smallest);
+    }
+
+private:
+    static constexpr int kSearchSteps = 8;  // the size found is within 1/256 of the range
+
+    size_t LinesThatFit(float size) const {
+        const float lines = (m_rect.height + kFitTolerance) / m_metrics.LineHeight(size);
+        return static_cast<size_t>(std::max(0.0f, std::floor(lines)));
+    }
+
+    // Breaks the text at a size into m_lines, stopping past limit lines; false when it stopped.
+    bool Break(float size, bool wrap, size_t limit) {
+        TextStyle style = m_style;
+        style.fontSize = size;
+        style.wrap = wrap;
+        LineBreaker breaker(style, m_rect.width, m_metrics, limit);
+        breaker.Add(m_text);
+        const bool whole = !breaker.full();
+        m_lines = std::move(breaker.lines());
+        return whole;
+    }
+
+    bool Fits(float size, bool wrap) {
+        if (!Break(size, wrap, LinesThatFit(size))) return false;
+        for (const Line& line : m_lines) {
+            if (VisibleWidth(line) > m_rect.width + kFitTolerance) return false;
+        }
+        return true;
+    }
+
+    // Fits(low) holds; the largest size up to high that fits, the lines left broken at it.
+    float LargestFitting(float low, float high) {
+        for (int step = 0; step < kSearchSteps; ++step) {
+            const float middle = 0.5f * (low + high);
+            if (Fits(middle, m_style.wrap))
+                low = middle;
+            else
+                high = middle;
+        }
+        Fits(low, m_style.wrap);
+        return low;
+    }
+
+    TextLayoutResult Place(float size) const {
+        return PlaceLines(m_lines, size, m_style.alignment, m_rect, m_metrics);
+    }
+
+    // Wrapped at size, cut after the lines the box holds (at least one), the last ending with an
+    // ellipsis that fits beside what stays of it.
+    TextLayoutResult PlaceCut(float size) {
+        const size_t room = std::max<size_t>(1, LinesThatFit(size));
+        Break(size, true, room);
+        m_lines.resize(std::min(m_lines.size(), room));
+        Line& last = m_lines.back();
+        const float ellipsis = m_metrics.Advance(kEllipsis, size);
+        auto dropTrailingSpaces = [&last] {
+            while (!last.glyphs.empty() && IsSpace(last.glyphs.back().codePoint)) Drop(last);
+        };
+        dropTrailingSpaces();
+        while (!last.glyphs.empty() && last.pen + ellipsis > m_rect.width + kFitTolerance) Drop(last);
+        dropTrailingSpaces();
+        last.glyphs.push_back({kNoCodePoint, kEllipsis, ellipsis});
+        last.pen += ellipsis;
+        TextLayoutResult result = Place(size);
+        result.truncated = true;
+        return result;
+    }
+
+    static void Drop(Line& line) {
+        line.pen -= line.glyphs.back().advance;
+        line.glyphs.pop_back();
+    }
+
+    const std::u32string& m_text;
+    const TextStyle& m_style;
+    const Rect& m_rect;
+    const FontMetrics& m_metrics;
+    std::vector<Line> m_lines;
+};
+
+}  // namespace
+
+TextLayoutResult LayoutText(const std::u32string& text, const TextStyle& style, const Rect& rect,
+                            const FontMetrics& metrics) {
+    if (style.fitToBox && rect.width > 0.0f && rect.height > 0.0f)
+        return BoxFitter(text, style, rect, metrics).Layout();
+    LineBreaker breaker(style, rect.width, metrics);
+    breaker.Add(text);
+    return PlaceLines(breaker.lines(), style.fontSize, style.alignment, rect, metrics);
 }
 
 }  // namespace engine

@@ -60,6 +60,15 @@ struct TextStyle {
     float fontSize = 40.0f;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
+    // Fit to the box: a text that overflows its rectangle at fontSize is laid out at the largest
+    // size down to minFontSize at which it fits (wrapping or not, as wrap says); failing that it
+    // is wrapped at minFontSize; failing that it is cut after the last line that fits, which ends
+    // with an ellipsis. Needs a rectangle with a positive width and height; otherwise the text is
+    // laid out as without fitting.
+    bool fitToBox = false;
+    float minFontSize = 0.0f;  // at most fontSize; 0 or less: fontSize (no shrinking)
+
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 // One laid-out code point: its cell (advance wide, one line high) in the rectangle's local space.
@@ -74,7 +83,14 @@ struct TextLayoutResult {
     std::vector<GlyphBox> glyphs;  // line breaks themselves have no box
     int lineCount = 0;
     float lineHeight = 0.0f;
+    float fontSize = 0.0f;   // the size the glyphs are laid out at (below the style's when fitted)
+    bool truncated = false;  // cut to fit: the last glyph is the ellipsis
 };
+
+// The code point that ends a text cut to fit its box.
+inline constexpr char32_t kEllipsis = 0x2026;
+// The index of that ellipsis's glyph: it stands for no code point of the text.
+inline constexpr size_t kNoCodePoint = static_cast<size_t>(-1);
 
 // The one UTF-8 decoder of the engine (text layout, link regions and the GL renderer's pixel text
 // all use it), strict: a byte that does not start a well-formed sequence (overlong forms,
@@ -104,8 +120,9 @@ std::vector<size_t> Utf8CodePointStarts(std::string_view text);
 
 // Lays the code points out in the rectangle: lines break at '\n' and, when wrapping, before a word
 // that would cross the right edge (a word wider than the rectangle breaks between code points);
-// spaces at the end of a line hang past the edge. Lines beyond the rectangle are laid out too.
-// Pure; the renderer draws with the same layout the hit tests use.
+// spaces at the end of a line hang past the edge. Lines beyond the rectangle are laid out too,
+// unless the style fits the text to its box (see TextStyle::fitToBox). Pure; the renderer draws
+// with the same layout the hit tests use.
 TextLayoutResult LayoutText(const std::u32string& text, const TextStyle& style, const Rect& rect,
                             const FontMetrics& metrics);
 

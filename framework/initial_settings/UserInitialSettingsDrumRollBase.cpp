@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -32,6 +33,8 @@ void UserInitialSettingsDrumRollBase::Awake() {
 
 void UserInitialSettingsDrumRollBase::CacheScrollRect() {
     if (!m_cacheScrollRect) m_cacheScrollRect = GetComponent<engine::ScrollRect>();
+    // The wheel steps by rows here, not by the scroll view's distance.
+    if (engine::ScrollRect* scroll = m_cacheScrollRect.get()) scroll->SetScrollSensitivity(0.0f);
 }
 
 float UserInitialSettingsDrumRollBase::verticalVelocity() const {
@@ -75,6 +78,25 @@ void UserInitialSettingsDrumRollBase::OnPointerClick(engine::PointerEventData& /
     if (std::abs(verticalVelocity()) >= kSnapSpeed) return;
     snap();
     StopScroll();
+}
+
+void UserInitialSettingsDrumRollBase::OnScroll(engine::PointerEventData& eventData) {
+    // A notch away from the user shows the row above.
+    m_wheelRest -= eventData.scrollDelta.y;
+    const float whole = std::trunc(m_wheelRest);
+    m_wheelRest -= whole;
+    if (whole != 0.0f) StepRows(static_cast<int>(whole));
+}
+
+void UserInitialSettingsDrumRollBase::StepRows(int rows) {
+    if (m_isDrag || rows == 0) return;
+    const int last = std::max(0, static_cast<int>(m_max));
+    const int64_t target = std::clamp<int64_t>(static_cast<int64_t>(m_num) + rows, 0, last);
+    const int centre = m_centreRow;
+    Select(static_cast<int>(target), m_max);
+    m_centreRow = centre;  // unlike a jump by code, a wheel step passes rows and ticks as a drag does
+    StopScroll();
+    snap();
 }
 
 std::vector<engine::GameObject*> UserInitialSettingsDrumRollBase::BuildRows(

@@ -20,14 +20,17 @@ namespace Tollvane {
 // scroll view; its rows (a blank row, one text row per value, a blank row, each 50 tall) are
 // children of the scroll content, and row n in the middle of the view puts the content's anchored
 // y at 50 n - 50. The list settles on a row (snap) when it slows below 100 units per second while
-// not dragged, or on a tap while it moves slower than that; a tap on a faster list is ignored.
+// not dragged, or on a tap while it moves slower than that; a tap on a faster list is ignored. The
+// mouse wheel moves the list by whole rows, one per notch, and then settles as a snap does (its
+// scroll view's own wheel motion is left off).
 //
 // Called by the engine (pointer events, Update) and by its page when the page is shown (Init of
 // the derived picker); main thread only.
 class UserInitialSettingsDrumRollBase : public engine::Component,
                                         public engine::IBeginDragHandler,
                                         public engine::IEndDragHandler,
-                                        public engine::IPointerClickHandler {
+                                        public engine::IPointerClickHandler,
+                                        public engine::IScrollHandler {
 public:
     static constexpr float kRowHeight = 50.0f;
     static constexpr float kContentOffset = -50.0f;
@@ -51,6 +54,10 @@ public:
     void OnBeginDrag(engine::PointerEventData& eventData) override;
     void OnEndDrag(engine::PointerEventData& eventData) override;
     void OnPointerClick(engine::PointerEventData& eventData) override;
+    void OnScroll(engine::PointerEventData& eventData) override;
+    // Moves the list by whole rows (down the list for positive rows), then settles and stores as
+    // a snap does. Ignored while a finger drags the list.
+    void StepRows(int rows);
 
     // The nearest whole number, a tie going to the even one.
     static int RoundHalfToEven(float value);
@@ -95,6 +102,7 @@ private:
     engine::Ref<engine::ScrollRect> m_cacheScrollRect;
     float m_max = 0.0f;
     bool m_isDrag = false;
+    float m_wheelRest = 0.0f;  // notches short of a whole row (a trackpad scrolls in fractions)
     int m_centreRow = kNoRow;
     static constexpr int kNoRow = -1000000;
 };

@@ -55,6 +55,18 @@ void CommonSettingsWebViewPage::init() {
     m_isInit = true;
 }
 
+void CommonSettingsWebViewPage::Awake() {
+    if (const engine::Text* hint = m_hint.get()) m_hintText = hint->text();
+}
+
+void CommonSettingsWebViewPage::Update() {
+    engine::Text* hint = m_hint.get();
+    if (!hint) return;
+    const bool failed = m_showing && m_webView && m_webView->openFailed() && !m_openFailedHint.empty();
+    const std::string& wanted = failed ? m_openFailedHint : m_hintText;
+    if (hint->text() != wanted) hint->SetText(wanted);
+}
+
 void CommonSettingsWebViewPage::Close() {
     HideWebView();
     gameObject().SetActive(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace Tollvane {
@@ -22,6 +23,20 @@ int RoundHalfToEven(float value) {
 
 void MyScroll::Awake() {
     m_cacheScrollRect = GetComponent<engine::ScrollRect>();
+    if (engine::ScrollRect* scroll = m_cacheScrollRect.get()) scroll->SetScrollSensitivity(0.0f);
+}
+
+void MyScroll::OnScroll(engine::PointerEventData& eventData) {
+    engine::ScrollRect* scroll = m_cacheScrollRect.get();
+    if (!scroll || m_max <= 0.0f || scroll->isDragging()) return;
+    // A notch away from the user shows the stop above.
+    m_wheelRest -= eventData.scrollDelta.y;
+    const float whole = std::trunc(m_wheelRest);
+    m_wheelRest -= whole;
+    if (whole == 0.0f) return;
+    m_num = std::clamp(m_num + static_cast<int>(whole), 0, static_cast<int>(m_max));
+    scroll->SetVerticalNormalizedPosition((m_max - static_cast<float>(m_num)) / m_max);
+    scroll->StopMovement();
 }
 
 void MyScroll::Init(int now, int max) {

@@ -50,6 +50,7 @@ void RegulationUIPrivacySettingPage::FetchMissingId() {
 void RegulationUIPrivacySettingPage::CopyAdjustId() {
     if (CommonSettingsSaveData::s_adId.empty()) return;
     engine().Get<engine::Clipboard>().SetText(CommonSettingsSaveData::s_adId);
+    if (CommonNoticeText* notice = m_copiedNotice.get()) notice->Show();
 }
 
 void RegulationUIPrivacySettingPage::ChangeOptinToggle(const engine::Toggle& toggle) {

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "framework/regulation/CommonNoticeText.h"
 
 namespace Tollvane {
 
@@ -17,14 +18,17 @@ public:
         engine::Ref<engine::Text> _adjustId;
         engine::Ref<engine::Button> _copyButton;
         engine::Ref<engine::Toggle> _optinToggle;
+        engine::Ref<CommonNoticeText> _copiedNotice;  // shown once the id is on the clipboard
     };
 
     explicit RegulationUIPrivacySettingPage(Settings settings)
         : m_adjustId(settings._adjustId),
           m_copyButton(settings._copyButton),
-          m_optinToggle(settings._optinToggle) {}
+          m_optinToggle(settings._optinToggle),
+          m_copiedNotice(settings._copiedNotice) {}
 
-    // Puts the stored id on the clipboard; an empty id leaves the clipboard as it is.
+    // Puts the stored id on the clipboard and shows the copied notice; an empty id leaves the
+    // clipboard as it is and shows nothing.
     void CopyAdjustId();
     // Bound to the switch's change event: OptIn when on, OptOut when off, stored at once.
     void ChangeOptinToggle(const engine::Toggle& toggle);
@@ -38,6 +42,7 @@ private:
     engine::Ref<engine::Text> m_adjustId;
     engine::Ref<engine::Button> m_copyButton;
     engine::Ref<engine::Toggle> m_optinToggle;
+    engine::Ref<CommonNoticeText> m_copiedNotice;
 };
 
 }  // namespace Tollvane

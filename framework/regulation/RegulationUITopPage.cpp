@@ -43,7 +43,8 @@ void RegulationUITopPage::SetVibrationToggle(const engine::Toggle& toggle) {
 
 void RegulationUITopPage::OpenInquiryFrom() {
     // The opener refuses anything but a plain http(s) address, with a log line.
-    engine().Get<engine::UrlOpener>().Open(TollvaneDefine::instance().inquiryUrl());
+    if (engine().Get<engine::UrlOpener>().Open(TollvaneDefine::instance().inquiryUrl())) return;
+    if (CommonNoticeText* notice = m_openFailedNotice.get()) notice->Show();
 }
 
 }  // namespace Tollvane

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Toggle.h"
+#include "framework/regulation/CommonNoticeText.h"
 
 namespace Tollvane {
 
@@ -17,18 +18,21 @@ public:
         engine::Ref<engine::Toggle> _vivrationToggle;
         engine::Ref<engine::GameObject> _privacySetting;  // leads to the privacy-settings page
         engine::Ref<engine::GameObject> _androidLink;
+        engine::Ref<CommonNoticeText> _openFailedNotice;  // shown when the browser cannot open a page
     };
 
     explicit RegulationUITopPage(Settings settings)
         : m_soundToggle(settings._soundToggle),
           m_vivrationToggle(settings._vivrationToggle),
           m_privacySetting(settings._privacySetting),
-          m_androidLink(settings._androidLink) {}
+          m_androidLink(settings._androidLink),
+          m_openFailedNotice(settings._openFailedNotice) {}
 
     // Bound to the switches' change events: store the switch's state.
     void SetSoundToggle(const engine::Toggle& toggle);
     void SetVibrationToggle(const engine::Toggle& toggle);
-    // Opens the inquiry form (TollvaneDefine's inquiry address) in the system browser.
+    // Opens the inquiry form (TollvaneDefine's inquiry address) in the system browser; says so on
+    // the page when the browser could not open it.
     void OpenInquiryFrom();
 
     bool startedUp() const { return m_startedUp; }
@@ -41,6 +45,7 @@ private:
     engine::Ref<engine::Toggle> m_vivrationToggle;
     engine::Ref<engine::GameObject> m_privacySetting;
     engine::Ref<engine::GameObject> m_androidLink;
+    engine::Ref<CommonNoticeText> m_openFailedNotice;
     bool m_startedUp = false;
 };
 

@@ -48,6 +48,7 @@ void DesktopWebView::Load(const std::string& address) {
     }
     m_address = address;
     m_opened = false;
+    m_openFailed = false;
     if (m_visible) OpenCurrentPage();
 }
 
@@ -64,6 +65,7 @@ void DesktopWebView::Hide() {
 void DesktopWebView::OpenCurrentPage() {
     m_opened = true;
     if (!m_opener || !m_opener(m_address)) {
+        m_openFailed = true;
         engine::Log::Warn("WebView: the system browser could not open the page");
         return;
     }

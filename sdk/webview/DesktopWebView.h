@@ -31,6 +31,7 @@ public:
     bool isVisible() const override { return m_visible; }
     const std::string& address() const override { return m_address; }
     const WebViewMargins& margins() const override { return m_margins; }
+    bool openFailed() const override { return m_openFailed; }
     const WebViewOptions& options() const { return m_options; }
 
     // Engine frame hook: delivers the page-loaded reports.
@@ -51,6 +52,7 @@ private:
     bool m_initialized = false;
     bool m_visible = false;
     bool m_opened = false;
+    bool m_openFailed = false;
 };
 
 }  // namespace sdk

@@ -49,6 +49,9 @@ public:
     // The last accepted address, empty before the first.
     virtual const std::string& address() const = 0;
     virtual const WebViewMargins& margins() const = 0;
+    // The shown page could not be opened (a backend that hands pages to the system browser found
+    // none to start); cleared by the next accepted Load. The page that shows the view says so.
+    virtual bool openFailed() const = 0;
 };
 
 }  // namespace sdk

@@ -30,7 +30,8 @@ void RecordingWebView::Load(const std::string& address) {
     m_calls.push_back("Load " + address);
     m_loads.push_back(address);
     m_address = address;
-    if (m_reportsLoads) m_loadedReports.push_back(address);
+    m_openFailed = !m_opensPages;
+    if (m_reportsLoads && m_opensPages) m_loadedReports.push_back(address);
 }
 
 void RecordingWebView::Show() {

@@ -22,6 +22,9 @@ public:
     bool isVisible() const override { return m_visible; }
     const std::string& address() const override { return m_address; }
     const WebViewMargins& margins() const override { return m_margins; }
+    bool openFailed() const override { return m_openFailed; }
+    // Loads from now on fail to open, as a desktop without a browser does.
+    void SetOpensPages(bool opens) { m_opensPages = opens; }
 
     const std::vector<std::string>& calls() const { return m_calls; }
     const WebViewOptions& options() const { return m_options; }
@@ -44,6 +47,8 @@ private:
     bool m_initialized = false;
     bool m_visible = false;
     bool m_reportsLoads = true;
+    bool m_opensPages = true;
+    bool m_openFailed = false;
 };
 
 }  // namespace sdk

@@ -63,6 +63,23 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScreenTest,
                                          ScreenCase{1280, 720, 0.375f, {3413.333f, 1920.0f}},  // landscape
                                          ScreenCase{800, 800, 0.41666666f, {1920.0f, 1920.0f}}));
 
+TEST_F(CanvasTest, ARootCanvasStretchedOverItsParentStillCoversExactlyTheScreen) {
+    // Under a plain 100 x 100 element, stretched over it: a root canvas's size is the screen's,
+    // not the screen's plus its parent's.
+    engine::RectTransform& parent = engine::CreateUIObject(scene(), "parent");
+    parent.SetSizeDelta(Vec2(100.0f));
+    engine::RectTransform& rect = engine::CreateUIObject(scene(), "canvas", &parent.transform());
+    rect.Stretch();
+    engine::Canvas& canvas = rect.gameObject().AddComponent<engine::Canvas>();
+    canvas.UpdatePlacement();
+    const auto corners = rect.WorldCorners();
+    ExpectNear(Vec2(corners[0]), Vec2(0.0f, 0.0f));
+    ExpectNear(Vec2(corners[2]), Vec2(540.0f, 960.0f));
+    canvas.SetRenderMode(engine::RenderMode::WorldSpace);
+    EXPECT_EQ(rect.anchorMin(), Vec2(0.0f)) << "world space gives back its own placement";
+    EXPECT_EQ(rect.anchorMax(), Vec2(1.0f));
+}
+
 TEST_F(CanvasTest, ScreenResizeKeepsAnchoredPlacements) {
     engine::Canvas& canvas = MakeCanvas();
     engine::RectTransform& button = MakeRect(canvas, "button", Vec2(0.0f), Vec2(100.0f));
