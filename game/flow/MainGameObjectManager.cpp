@@ -44,7 +44,8 @@ void MainGameObjectManager::PlaceStage() {
 
 void MainGameObjectManager::Update() {
     if (!m_player || !m_cameraTransform) return;
-    const engine::Vec3 craft = m_player->transform().position();
+    // The craft's drawn position, so the cameras move as smoothly as the craft is drawn.
+    const engine::Vec3 craft = engine().drawnPoses().DrawnPosition(m_player->transform());
     m_cameraTransform->SetPosition(engine::Vec3(0.0f, craft.y, craft.z));
 }
 
