@@ -22,6 +22,11 @@ void MainGameObjectManager::Init() {
     if (m_stage) m_stage->Init();
     if (!m_player) return;
     m_player->Init(m_cadaverParent.get());
+    if (m_stage) {
+        m_player->SetCourse([stage = engine::Ref<MainGameStageInfo>(m_stage)](float z) {
+            return stage ? stage->FloorSpanAt(z) : std::optional<engine::Vec2>();
+        });
+    }
     m_player->transform().SetPosition(kStartPosition);
 }
 
