@@ -20,7 +20,7 @@ const std::filesystem::path kGameAssets = ZEPHRA_SOURCE_DIR "/assets";
 constexpr float kPhysicsStep = 0.02f;
 constexpr float kShortestFlight = 25.0f;
 constexpr float kLongestFlight = 45.0f;
-constexpr float kCourseHalfWidth = 5.0f;
+constexpr float kCourseHalfWidth = 4.0f;
 constexpr float kRollerHalfWidth = 1.5f;  // the roller's solid box is 3 wide and 2.8 deep
 constexpr float kRollerDepth = 2.8f;
 constexpr float kCraftDepth = 3.2f;  // the craft's trigger, front to back
@@ -152,7 +152,7 @@ TEST(StageCatalogueRules, RollerRowsAndTheirGaps) {
         for (float x : xs) rollers.push_back({Vec3(x, 0.0f, z), content::kObstacleTemplate});
         return rollers;
     };
-    EXPECT_FLOAT_EQ(WidestGap({0.0f}), 3.5f);
+    EXPECT_FLOAT_EQ(WidestGap({0.0f}), 2.5f);
     EXPECT_FLOAT_EQ(WidestGap({-3.0f, 3.0f}), 3.0f);
     EXPECT_FLOAT_EQ(WidestGap({-3.5f, 0.0f, 3.5f}), 0.5f);
     std::vector<content::PlacedDesc> staggered = row({-3.0f}, 10.0f);
