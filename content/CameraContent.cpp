@@ -20,6 +20,11 @@ using Characters = Zephra::MainGameCharacterCameraManager;
 
 constexpr engine::Color kSky{0.55f, 0.78f, 0.95f, 1.0f};
 constexpr float kMainBlendTime = 1.0f;
+constexpr Vec3 kFollowMinOffset{0.0f, 6.0f, -16.0f};
+constexpr float kFollowMinPitch = 16.0f;
+constexpr Vec3 kFollowMaxOffset{0.0f, 9.0f, -22.0f};
+constexpr float kFollowMaxPitch = 10.0f;
+constexpr float kFollowFieldOfView = 65.0f;
 
 engine::VirtualCamera& MakeVirtualCamera(GameObject& parent, const char* name, Vec3 offset, Vec3 euler,
                                          float fieldOfView = 60.0f) {
@@ -52,14 +57,17 @@ void BuildMainGameCameraManager(GameObject& root) {
     // so the craft stands against the course ahead and the sky rather than the gate.
     engine::VirtualCamera& title = MakeVirtualCamera(cameras, "TitleCamera", {-0.9f, 1.9f, -7.2f}, {}, 50.0f);
     // Synthetic: behind and above; its rotation and offset are driven between the references.
-    engine::VirtualCamera& synthetic =
-        MakeVirtualCamera(cameras, "SyntheticCamera", {0.0f, 4.5f, -8.0f}, {26.0f, 0.0f, 0.0f});
+    // Far enough back that the whole course is across the portrait picture at the craft, so the
+    // craft and its counter stay in view at either edge; a long chain pulls it further back and
+    // levels it, for the craft climbs on while the camera stops at its height cap.
+    engine::VirtualCamera& synthetic = MakeVirtualCamera(cameras, "SyntheticCamera", kFollowMinOffset,
+                                                         {kFollowMinPitch, 0.0f, 0.0f}, kFollowFieldOfView);
     // Goal: to the side of the goal, watching the craft climb away.
     engine::VirtualCamera& goal = MakeVirtualCamera(cameras, "GoalCamera", {6.0f, 3.0f, 6.0f}, {});
-    engine::VirtualCamera& minCamera =
-        MakeVirtualCamera(cameras, "MinCamera", {0.0f, 4.5f, -8.0f}, {26.0f, 0.0f, 0.0f});
-    engine::VirtualCamera& maxCamera =
-        MakeVirtualCamera(cameras, "MaxCamera", {0.0f, 8.0f, -17.0f}, {33.0f, 0.0f, 0.0f});
+    engine::VirtualCamera& minCamera = MakeVirtualCamera(cameras, "MinCamera", kFollowMinOffset,
+                                                         {kFollowMinPitch, 0.0f, 0.0f}, kFollowFieldOfView);
+    engine::VirtualCamera& maxCamera = MakeVirtualCamera(cameras, "MaxCamera", kFollowMaxOffset,
+                                                         {kFollowMaxPitch, 0.0f, 0.0f}, kFollowFieldOfView);
     minCamera.gameObject().SetActive(false);
     maxCamera.gameObject().SetActive(false);
 

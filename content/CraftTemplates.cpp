@@ -45,6 +45,7 @@ struct BodyLook {
     const char* material;
     float scale;
     std::vector<Vec3> mainRotors;
+    float bladeLength = 2.6f;  // tip to tip, before the scale
 };
 
 // "Fly" (the default) and the store bounce, which returns to "Fly" when it ends.
@@ -57,11 +58,11 @@ Controller MakeStoreController() {
     return controller;
 }
 
-MainGamePlayerBody::RotationInfo AddMainRotor(engine::GameObject& body, const Vec3& position) {
+MainGamePlayerBody::RotationInfo AddMainRotor(engine::GameObject& body, const Vec3& position, float blade) {
     engine::GameObject& rotor = AddChild(body, "MainRotor", position);
     AddPiece(rotor, {"Hub", "Cylinder", "CraftDark", Vec3(0.0f), Vec3(0.16f, 0.12f, 0.16f)});
-    AddPiece(rotor, {"BladeA", "Box", "CraftDark", Vec3(0.0f), Vec3(2.6f, 0.03f, 0.16f)});
-    AddPiece(rotor, {"BladeB", "Box", "CraftDark", Vec3(0.0f), Vec3(0.16f, 0.03f, 2.6f)});
+    AddPiece(rotor, {"BladeA", "Box", "CraftDark", Vec3(0.0f), Vec3(blade, 0.03f, 0.16f)});
+    AddPiece(rotor, {"BladeB", "Box", "CraftDark", Vec3(0.0f), Vec3(0.16f, 0.03f, blade)});
     return {&rotor.transform(), Vec3(0.0f, 360.0f, 0.0f), kMainRotorTurn};
 }
 
@@ -85,7 +86,7 @@ engine::Ref<MainGamePlayerBody> BuildBody(engine::GameObject& bodies, const Body
     for (const Vec3& position : look.mainRotors) {
         AddPiece(body, {"Mast", "Cylinder", "CraftDark", position - Vec3(0.0f, 0.12f, 0.0f),
                         Vec3(0.1f, 0.24f, 0.1f)});
-        settings.rollObjects.push_back(AddMainRotor(body, position));
+        settings.rollObjects.push_back(AddMainRotor(body, position, look.bladeLength));
     }
     settings.rollObjects.push_back(AddTailRotor(body));
     auto& component = body.AddComponent<MainGamePlayerBody>(std::move(settings));
@@ -94,7 +95,8 @@ engine::Ref<MainGamePlayerBody> BuildBody(engine::GameObject& bodies, const Body
 }
 
 // Told apart at a glance: bigger at every level, another colour (red, blue, gold) and more rotors
-// (one, tandem two, then four).
+// (one, tandem two, then four smaller ones: the four-rotor craft must still fit the picture at the
+// course's edge).
 std::array<engine::Ref<MainGamePlayerBody>, 3> BuildBodies(engine::GameObject& craft) {
     engine::GameObject& bodies = AddChild(craft, "Bodies");
     const std::array<BodyLook, 3> looks{{
@@ -104,7 +106,8 @@ std::array<engine::Ref<MainGamePlayerBody>, 3> BuildBodies(engine::GameObject& c
          "CraftGold",
          1.4f,
          {Vec3(-0.7f, 0.62f, 0.5f), Vec3(0.7f, 0.62f, 0.5f), Vec3(-0.7f, 0.62f, -0.7f),
-          Vec3(0.7f, 0.62f, -0.7f)}},
+          Vec3(0.7f, 0.62f, -0.7f)},
+         1.8f},
     }};
     std::array<engine::Ref<MainGamePlayerBody>, 3> built;
     for (size_t i = 0; i < looks.size(); ++i) built[i] = BuildBody(bodies, looks[i], i == 0);

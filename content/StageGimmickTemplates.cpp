@@ -23,7 +23,7 @@ using engine::Color;
 using engine::Vec3;
 
 // The stage's width: gates, the goal and the start gate span it.
-constexpr float kCourseWidth = 10.0f;
+constexpr float kCourseWidth = 8.0f;
 // Gate and goal triggers reach far above their posts: the craft climbs half a unit per person
 // hanging, so with a long chain it flies well over the visible frame and must still pass through,
 // up to the height of a chain of every person a layout may hold (and a little more).

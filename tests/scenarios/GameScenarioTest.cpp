@@ -139,7 +139,7 @@ TEST_F(GameScenario, TheThirdStageIsClearedByDragsAroundItsRollers) {
     // Down the middle past the first gate, then in the right-hand lane clear of both rollers.
     const bool finished = RunUntil(
         [this] {
-            SteerFrame(craft().transform().position().z < 62.0f ? 0.0f : 3.2f);
+            SteerFrame(craft().transform().position().z < 62.0f ? 0.0f : 2.9f);
             return update().state() == UpdateState::Finish;
         },
         kFlightLimitSeconds);

@@ -45,7 +45,7 @@ constexpr int kResultSlideFrames = 60;
 constexpr int kAfterNextFrames = 30;
 
 // Steering: the lanes the course leaves, the look-ahead, and the finger's reach.
-constexpr float kCourseHalfWidth = 4.0f;
+constexpr float kCourseHalfWidth = 2.9f;  // the craft's centre over the 8-wide floor
 constexpr float kPeopleAhead = 20.0f;
 constexpr float kObstacleAhead = 20.0f;
 constexpr float kObstacleBehind = 4.0f;  // the craft's trigger still reaches back over a roller just passed
@@ -54,7 +54,6 @@ constexpr float kLaneGain = 0.35f;       // share of the gap to the lane closed 
 constexpr float kMaxSideStep = 0.2f;     // units per physics step (10 units per second)
 constexpr float kLeastPixels = 0.5f;
 constexpr float kClearance = 0.2f;
-constexpr float kEdgeSlack = 0.5f;  // how far past the lanes the craft may still fly
 constexpr float kMaxPixelsPerFrame = 230.0f;
 constexpr float kScreenMargin = 40.0f;
 constexpr float kPointerHeight = 0.3f;  // fraction of the screen height, over the steering area
@@ -260,8 +259,9 @@ float Autoplay::LaneX(Zephra::MainGameSequence& sequence) const {
         // that side is walled by the course's edge.
         const float left = at.x - half;
         const float right = at.x + half;
-        const bool leftFree = left >= -kCourseHalfWidth - kEdgeSlack;
-        const bool rightFree = right <= kCourseHalfWidth + kEdgeSlack;
+        // The craft is held over the floor: a side is free only where its lanes reach past the span.
+        const bool leftFree = left - kClearance >= -kCourseHalfWidth;
+        const bool rightFree = right + kClearance <= kCourseHalfWidth;
         const bool goLeft = leftFree && (!rightFree || craft.x < at.x);
         lane = goLeft ? std::min(lane, left - kClearance) : std::max(lane, right + kClearance);
     }

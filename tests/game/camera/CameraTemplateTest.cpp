@@ -50,7 +50,7 @@ TEST_F(CameraTemplateTest, TheFollowCameraWidensVisiblyUpToTenPeople) {
         EXPECT_GT(back, previousBack + 0.5f) << people << " people";
         previousBack = back;
     }
-    EXPECT_GT(previousBack, -narrow.z * 1.8f) << "the widest view is nearly twice as far back";
+    EXPECT_GT(previousBack, -narrow.z * 1.3f) << "the widest view is well further back";
     EXPECT_LE(synthetic->transform().position().y, 12.747f);
 }
 

@@ -21,7 +21,7 @@ const std::filesystem::path kGameAssets = ZEPHRA_SOURCE_DIR "/assets";
 constexpr float kPhysicsStep = 0.02f;
 constexpr float kShortestFlight = 25.0f;
 constexpr float kLongestFlight = 45.0f;
-constexpr float kCourseHalfWidth = 5.0f;
+constexpr float kCourseHalfWidth = 4.0f;
 constexpr float kFloorProbe = 0.5f;
 
 class StageCatalogueTest : public StageFixture {
