@@ -1,5 +1,5 @@
 // The game's own tuning asset under a finger: a drag across half of a 540-pixel-wide window
-// carries the craft across the course's 10-unit width, at the game's 60 frames per second; the same
+// carries the craft across the course's 8-unit width, at the game's 60 frames per second; the same
 // share of the window, slow or flicked, and the same time on a steering key, move the craft as far
 // at every frame rate and window size.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kFrame60 = 1.0f / 60.0f;
 constexpr float kHalfWindow = 270.0f;
-constexpr float kCourseWidth = 10.0f;
+constexpr float kCourseWidth = 8.0f;
 
 class SteeringTuning : public CraftFixture {
 protected:
@@ -122,10 +122,10 @@ private:
     float m_startX = 0.0f;
 };
 
-// A quarter of the window is 270 reference units: 270 / 7 × 330 × 0.02 × 0.02 ≈ 5.1 units.
-constexpr float kQuarterWindowCrossing = 5.1f;
-// Half a second on an arrow key: 160 reference units.
-constexpr float kHalfSecondKeyCrossing = 3.0f;
+// A quarter of the window is 270 reference units: 270 / 9 × 330 × 0.02 × 0.02 ≈ 3.96 units.
+constexpr float kQuarterWindowCrossing = 3.96f;
+// Half a second on an arrow key: 160 reference units, 2.35 units.
+constexpr float kHalfSecondKeyCrossing = 2.35f;
 
 TEST_P(SteeringFeel, ASlowDragMovesTheCraftAsFarAtEveryFrameRateAndWindowSize) {
     EXPECT_NEAR(Drag(0.5f), kQuarterWindowCrossing, 0.05f * kQuarterWindowCrossing);
