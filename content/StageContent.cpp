@@ -62,13 +62,6 @@ engine::GameObject* Place(engine::GameObject& parent, const std::string& templat
     return &placed;
 }
 
-std::vector<Zephra::MainGameStageInfo::FloorBox> FloorBoxesOf(const std::vector<FloorBoxDesc>& floor) {
-    std::vector<Zephra::MainGameStageInfo::FloorBox> boxes;
-    boxes.reserve(floor.size());
-    for (const FloorBoxDesc& box : floor) boxes.push_back({box.centre, box.size});
-    return boxes;
-}
-
 // A gate's or the goal's pass trigger reaches across the whole floor where it stands, so no lane of
 // the course flies past it.
 void SpanTheFloor(engine::GameObject* placed, const std::vector<Zephra::MainGameStageInfo::FloorBox>& floor) {

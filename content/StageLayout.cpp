@@ -169,9 +169,12 @@ private:
             if (position.z <= 0.0f)
                 Add(fmt::format("people[{}].position", i),
                     fmt::format("lies behind the start (z = {})", position.z));
-            if (std::abs(position.x) > kPeopleHalfWidth) {
+            const std::optional<engine::Vec2> span = m_layout.FloorSpanAt(position.z);
+            if (span &&
+                (position.x < span->x + kPeopleEdgeMargin || position.x > span->y - kPeopleEdgeMargin)) {
                 Add(fmt::format("people[{}].position", i),
-                    fmt::format("lies more than {} from the middle (x = {})", kPeopleHalfWidth, position.x));
+                    fmt::format("lies within {} of the floor's edge (x = {}, the floor from {} to {})",
+                                kPeopleEdgeMargin, position.x, span->x, span->y));
             }
         }
     }
@@ -207,8 +210,11 @@ private:
         }
     }
 
-    // The widest free span of the course beside and between the obstacles of one row.
+    // The widest free span of the floor beside and between the obstacles of one row.
     float WidestGap(const std::vector<size_t>& row) const {
+        const std::optional<engine::Vec2> floor =
+            m_layout.FloorSpanAt(m_layout.obstacles[row.front()].position.z);
+        if (!floor) return 0.0f;
         std::vector<std::pair<float, float>> spans;
         for (size_t index : row) {
             const PlacedDesc& obstacle = m_layout.obstacles[index];
@@ -217,12 +223,12 @@ private:
         }
         std::sort(spans.begin(), spans.end());
         float widest = 0.0f;
-        float from = -kCourseHalfWidth;
+        float from = floor->x;
         for (const auto& [left, right] : spans) {
             widest = std::max(widest, left - from);
             from = std::max(from, right);
         }
-        return std::max(widest, kCourseHalfWidth - from);
+        return std::max(widest, floor->y - from);
     }
 
     void CheckTemplate(const std::string& field, const std::string& name) {
@@ -309,6 +315,17 @@ StageLayout StageLayout::FromJson(const engine::JsonReader& reader) {
     layout.clouds = ReadOptionalList<CloudDesc>(reader, "clouds", StageLimits::kMaxClouds);
     layout.cameras = ReadOptionalList<StageCameraDesc>(reader, "cameras", StageLimits::kMaxCameras);
     return layout;
+}
+
+std::vector<Zephra::MainGameStageInfo::FloorBox> FloorBoxesOf(const std::vector<FloorBoxDesc>& floor) {
+    std::vector<Zephra::MainGameStageInfo::FloorBox> boxes;
+    boxes.reserve(floor.size());
+    for (const FloorBoxDesc& box : floor) boxes.push_back({box.centre, box.size});
+    return boxes;
+}
+
+std::optional<engine::Vec2> StageLayout::FloorSpanAt(float z) const {
+    return Zephra::MainGameStageInfo::FloorSpan(FloorBoxesOf(floor), z);
 }
 
 bool StageLayout::OnFloor(const engine::Vec3& position) const {

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/resources/AssetError.h"
 #include "engine/resources/JsonReader.h"
+#include "game/stage/MainGameStageInfo.h"
 
 namespace engine {
 class TemplateRegistry;
@@ -45,12 +46,11 @@ struct StageLimits {
     static constexpr size_t kMaxCameras = 20;
 };
 
-// The course the craft flies along: x from -kCourseHalfWidth to kCourseHalfWidth.
-inline constexpr float kCourseHalfWidth = 5.0f;
 // An obstacle's width across the course when its entry gives none (the template's own size).
 inline constexpr float kObstacleWidth = 3.0f;
-// People stand at most this far from the middle of the course.
-inline constexpr float kPeopleHalfWidth = 4.0f;
+// People stand at least this far inside the floor's edge, where the craft (held with its hull of
+// 1.1 over the floor) still catches them.
+inline constexpr float kPeopleEdgeMargin = 1.0f;
 // Every row of obstacles leaves a free span at least this wide: the craft's trigger is 2.4 wide.
 inline constexpr float kPassWidth = 3.0f;
 // Obstacles closer than this along z form one row: the craft (3.2 deep) cannot weave between the
@@ -134,12 +134,17 @@ struct StageLayout {
 
     // Whether (x, z) lies on the top of a floor box.
     bool OnFloor(const engine::Vec3& position) const;
+    // The floor's x span at z (the boxes nearest along z): the course the craft flies over there.
+    std::optional<engine::Vec2> FloorSpanAt(float z) const;
 };
+
+// The floor as the stage's own floor boxes.
+std::vector<Zephra::MainGameStageInfo::FloorBox> FloorBoxesOf(const std::vector<FloorBoxDesc>& floor);
 
 // The rules between fields: everything that stands on the stage stands on the floor; people,
 // gates, obstacles and enemies lie before the goal; the goal lies within the length; people stand
-// ahead of the start and at most kPeopleHalfWidth from the middle; enemies wait behind the start
-// gate unless enemiesOnCourse; every row of obstacles leaves a free span of kPassWidth; every
+// ahead of the start and at least kPeopleEdgeMargin inside the floor's edge; enemies wait behind the start
+// gate unless enemiesOnCourse; every row of obstacles leaves a free span of kPassWidth on the floor; every
 // template name is registered. Errors name the field ("people[3].position") and the reason.
 std::vector<engine::AssetError> ValidateStageLayout(const StageLayout& layout,
                                                     const engine::TemplateRegistry& templates);

@@ -187,6 +187,11 @@ const std::string kWidthOnAGate =
 const std::string kPersonBehindTheStart =
     LayoutWith(R"("people": [{"position": [0, 0, 20]}, {"position": [0, 0, -2]}])");
 const std::string kPersonAtTheEdge = LayoutWith(R"("people": [{"position": [4.5, 0, 20]}])");
+// On a floor 6 wide a drum in the middle leaves 1.5 on either side: too narrow to pass, although
+// it would leave room on a wider course.
+const std::string kRollerOnANarrowFloor = Layout(
+    R"("length": 130, "floor": [{"centre": [0, -0.5, 60], "size": [6, 1, 150]}], )" + std::string(kGoal) +
+    R"(, "people": [{"position": [2.5, 0, 20]}], "obstacles": [{"position": [0, 0, 60]}])");
 const std::string kEnemyOnTheCourse = LayoutWith(
     std::string(R"("people": [], "enemies": [{"position": [0, 0, -8]}, {"position": [0, 0, 10]}], )") +
     kStart);
@@ -221,7 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLayout{"PersonBehindTheStart", kPersonBehindTheStart.c_str(), "people[1].position",
                      "behind the start"},
         BrokenLayout{"PersonAtTheEdge", kPersonAtTheEdge.c_str(), "people[0].position",
-                     "more than 4 from the middle"},
+                     "within 1 of the floor's edge"},
+        BrokenLayout{"RollerOnANarrowFloor", kRollerOnANarrowFloor.c_str(), "obstacles[0]",
+                     "no free span of 3"},
+        BrokenLayout{"PersonAtTheEdgeOfANarrowFloor", kRollerOnANarrowFloor.c_str(), "people[0].position",
+                     "within 1 of the floor's edge"},
         BrokenLayout{"EnemyOnTheCourse", kEnemyOnTheCourse.c_str(), "enemies[1].position", "enemiesOnCourse"},
         BrokenLayout{"EnemiesWithoutAStartGate", kEnemiesWithoutAStartGate.c_str(), "enemies", "start gate"}),
     [](const auto& info) { return std::string(info.param.name); });
