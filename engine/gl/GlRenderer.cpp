@@ -6,8 +6,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/gl/AtlasFontMetrics.h"
-#include "engine/gl/FontAtlas.h"
 #include "engine/gl/GlDebugOverlay.h"
 #include "engine/gl/GlShapeBatch.h"
 #include "engine/gl/GlTarget.h"
@@ -17,6 +15,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/ProceduralMesh.h"
+#include "engine/ui/AtlasFontMetrics.h"
+#include "engine/ui/FontAtlas.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 
 #include "engine/core/FrameHooks.h"
 #include "engine/gl/RenderSettings.h"
-#include "engine/gl/RgbaImage.h"
+#include "engine/render/RgbaImage.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/gl/ShadowFit.h"
+#include "engine/render/ShadowFit.h"
 
 #include <gtest/gtest.h>
 

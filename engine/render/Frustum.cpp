@@ -1,4 +1,4 @@
-#include "engine/gl/Frustum.h"
+#include "engine/render/Frustum.h"
 
 #include <algorithm>
 

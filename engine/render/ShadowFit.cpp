@@ -1,4 +1,4 @@
-#include "engine/gl/ShadowFit.h"
+#include "engine/render/ShadowFit.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 

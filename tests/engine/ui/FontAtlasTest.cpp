@@ -1,4 +1,4 @@
-#include "engine/gl/FontAtlas.h"
+#include "engine/ui/FontAtlas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/gl/WindowLoop.h"
+#include "engine/platform/window/WindowLoop.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -11,13 +11,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/gl/FramePacer.h"
-#include "engine/gl/GameWindow.h"
-#include "engine/gl/GamepadFeed.h"
 #include "engine/gl/GlRenderer.h"
-#include "engine/gl/WindowInput.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/window/FramePacer.h"
+#include "engine/platform/window/GameWindow.h"
+#include "engine/platform/window/GamepadFeed.h"
+#include "engine/platform/window/WindowInput.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/gl/FontAtlas.h"
+#include "engine/ui/FontAtlas.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine::gl {

@@ -1,4 +1,4 @@
-#include "engine/gl/FramePacer.h"
+#include "engine/platform/window/FramePacer.h"
 
 #include <gtest/gtest.h>
 
