@@ -37,10 +37,10 @@ std::vector<gl::GlWorldPass::DetailLevel> SphereLevels() {
 GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     : m_engine(engine), m_settings(std::move(settings)) {
     std::string error;
-    m_font = gl::FontAtlas::Load(m_settings.fontPath, &error);
+    m_font = FontAtlas::Load(m_settings.fontPath, &error);
     if (!m_font) throw std::runtime_error("the renderer's font: " + error);
     // Texts lay out with the advances they are drawn with from now on.
-    m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<gl::AtlasFontMetrics>(m_font));
+    m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<AtlasFontMetrics>(m_font));
     m_list = std::make_unique<DrawList>();
     m_target = std::make_unique<gl::GlTarget>();
     m_world = std::make_unique<gl::GlWorldPass>(m_settings);

@@ -4,7 +4,7 @@
 
 #include "engine/core/Math.h"
 
-namespace engine::gl {
+namespace engine {
 
 // The six planes of a view-projection's clip volume (depth -1..1), normals pointing inwards.
 using Planes = std::array<Vec4, 6>;
@@ -13,4 +13,4 @@ Planes FrustumPlanes(const Mat4& viewProjection);
 // Whether any part of the sphere can be inside the planes. Pure.
 bool SphereInside(const Planes& planes, const Vec3& centre, float radius);
 
-}  // namespace engine::gl
+}  // namespace engine

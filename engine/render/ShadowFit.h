@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
 
-namespace engine::gl {
+namespace engine {
 
 using FrustumCorners = std::array<Vec3, 8>;
 
@@ -22,4 +22,4 @@ FrustumCorners FrustumSlice(const Mat4& viewProjection, float cameraNear, float 
 Mat4 FitDirectionalShadow(const FrustumCorners& slice, const Vec3& lightDirection, const Bounds& casterBounds,
                           int mapSize);
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace engine::gl {
+namespace engine {
 namespace {
 
 struct CodeRange {
@@ -147,4 +147,4 @@ const GlyphMetrics& FontAtlas::Glyph(char32_t codePoint) const {
     return glyph ? *glyph : m_box;
 }
 
-}  // namespace engine::gl
+}  // namespace engine

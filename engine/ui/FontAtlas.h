@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::gl {
+namespace engine {
 
 // One packed glyph: where it sits in the atlas and how it is placed at the pen, in ems (multiply
 // by the font size). y grows downwards from the baseline, as in the atlas.
@@ -74,4 +74,4 @@ private:
 // The DejaVu Sans file of Debian's fonts-dejavu-core.
 inline const char kDefaultFontPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -71,10 +71,10 @@ public:
         const double wait = m_pacer.WaitAfterFrame(now, rate);
         if (unpaced && wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    gl::FramePacer& pacer() { return m_pacer; }
+    FramePacer& pacer() { return m_pacer; }
 
 private:
-    gl::FramePacer m_pacer;
+    FramePacer m_pacer;
     int m_swapInterval = -1;
 };
 
