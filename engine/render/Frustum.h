@@ -6,6 +6,8 @@
 
 namespace engine {
 
+// Culling and shadow maths for the GL world pass, kept free of GL so it is tested without a window.
+
 // The six planes of a view-projection's clip volume (depth -1..1), normals pointing inwards.
 using Planes = std::array<Vec4, 6>;
 

@@ -9,6 +9,9 @@ namespace engine {
 
 using FrustumCorners = std::array<Vec3, 8>;
 
+// How the GL world pass fits its shadow map to the view, kept free of GL so it is tested without a
+// window.
+
 // The corners of the part of a camera's view from distance nearDistance to farDistance ahead of
 // it: the first four at the near end, the last four at the far end. viewProjection is the camera's
 // (depth -1..1), its clip planes at cameraNear and cameraFar. Pure.
