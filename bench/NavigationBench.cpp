@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/RawNavMesh.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -140,8 +141,8 @@ void BM_CrowdLayer(benchmark::State& state) {
 
 void BM_CrowdRaw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    LayerWorld world(0);  // only for the same surface
-    RawCrowd raw(world.navigation->detourNavMesh(world.instance), n);
+    const bench::RawNavMesh surface(StageFloor());  // the surface the layer's agents walk
+    RawCrowd raw(surface.mesh(), n);
     for (auto _ : state) raw.Step();
     benchmark::DoNotOptimize(raw.positions.back());
     PerAgent(state, n);

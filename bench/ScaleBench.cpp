@@ -21,11 +21,12 @@
 #include <vector>
 
 #include "bench/GeneratedStage.h"
+#include "bench/RawNavMesh.h"
 #include "content/StageLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/navigation/NavigationSystem.h"
+#include "engine/navigation/NavMeshData.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/stage/MainGameStageInfo.h"
 
@@ -66,6 +67,13 @@ content::StageLayout ScaleStage() {
     return layout;
 }
 
+// The stage's navigation data as the stage content makes it: its floor boxes, default settings.
+engine::NavMeshData ScaleSurface() {
+    std::vector<engine::NavMeshBox> boxes;
+    for (const content::FloorBoxDesc& box : ScaleStage().floor) boxes.push_back({box.centre, box.size});
+    return engine::NavMeshData::FromBoxes(std::move(boxes));
+}
+
 // ---- The game on our engine ----
 
 struct ScaleGame {
@@ -75,11 +83,6 @@ struct ScaleGame {
                    .hanging = kHanging, .craftHeight = kCraftHeight, .settleSteps = kSettleSteps}),
           engine(game.engine()),
           stage(&game.stage()) {}
-
-    dtNavMesh* navMesh() {
-        return engine.scenes().active()->System<engine::NavigationSystem>().detourNavMesh(
-            stage->navMeshinstance());
-    }
 
     bench::GeneratedStage game;
     engine::Engine& engine;
@@ -277,9 +280,9 @@ void BM_ScaleFrameOurs(benchmark::State& state) {
 }
 
 void BM_ScaleFrameRaw(benchmark::State& state) {
-    ScaleGame game;  // only for the same navigation surface
+    const bench::RawNavMesh surface(ScaleSurface());
     RawPhysics physics;
-    RawCrowd crowd(game.navMesh());
+    RawCrowd crowd(surface.mesh());
     for (int i = 0; i < kSettleSteps; ++i) {
         crowd.Step();
         physics.Step(crowd.positions.data(), 2.5f);

@@ -9,7 +9,7 @@
 #include "app/WorkZephra.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/gl/WindowLoop.h"
+#include "engine/platform/window/WindowLoop.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "launcher/BuildInfo.h"
 #include "tools/autoplay/InputRecorder.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/gl/WindowLoop.h"
+#include "engine/platform/window/WindowLoop.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/Startup.h"
 

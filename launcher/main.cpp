@@ -10,7 +10,7 @@
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/gl/WindowLoop.h"
+#include "engine/platform/window/WindowLoop.h"
 #include "launcher/InputRuns.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/Startup.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/gl/Frustum.h"
 #include "engine/gl/PoseMotion.h"
 #include "engine/gl/RenderSettings.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Mesh.h"
 
 namespace engine::gl {

@@ -6,8 +6,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/gl/AtlasFontMetrics.h"
-#include "engine/gl/FontAtlas.h"
 #include "engine/gl/GlDebugOverlay.h"
 #include "engine/gl/GlShapeBatch.h"
 #include "engine/gl/GlTarget.h"
@@ -17,6 +15,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/ProceduralMesh.h"
+#include "engine/ui/AtlasFontMetrics.h"
+#include "engine/ui/FontAtlas.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
@@ -37,10 +37,10 @@ std::vector<gl::GlWorldPass::DetailLevel> SphereLevels() {
 GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     : m_engine(engine), m_settings(std::move(settings)) {
     std::string error;
-    m_font = gl::FontAtlas::Load(m_settings.fontPath, &error);
+    m_font = FontAtlas::Load(m_settings.fontPath, &error);
     if (!m_font) throw std::runtime_error("the renderer's font: " + error);
     // Texts lay out with the advances they are drawn with from now on.
-    m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<gl::AtlasFontMetrics>(m_font));
+    m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<AtlasFontMetrics>(m_font));
     m_list = std::make_unique<DrawList>();
     m_target = std::make_unique<gl::GlTarget>();
     m_world = std::make_unique<gl::GlWorldPass>(m_settings);

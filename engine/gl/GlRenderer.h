@@ -4,15 +4,15 @@
 
 #include "engine/core/FrameHooks.h"
 #include "engine/gl/RenderSettings.h"
-#include "engine/gl/RgbaImage.h"
+#include "engine/render/RgbaImage.h"
 
 namespace engine {
 
 class Engine;
 struct DrawList;
+class FontAtlas;
 
 namespace gl {
-class FontAtlas;
 class GlDebugOverlay;
 class GlShapeBatch;
 class GlTarget;
@@ -57,7 +57,7 @@ public:
     void Finish() const;
 
     const RenderStats& stats() const { return m_stats; }
-    const gl::FontAtlas& font() const { return *m_font; }
+    const FontAtlas& font() const { return *m_font; }
 
     bool debugOverlay() const { return m_debugOverlay; }
     void SetDebugOverlay(bool shown) { m_debugOverlay = shown; }
@@ -69,7 +69,7 @@ public:
 private:
     Engine& m_engine;
     RenderSettings m_settings;
-    std::shared_ptr<gl::FontAtlas> m_font;
+    std::shared_ptr<FontAtlas> m_font;
     std::unique_ptr<DrawList> m_list;  // kept, so that its storage is reused
     std::unique_ptr<gl::GlTarget> m_target;
     std::unique_ptr<gl::GlWorldPass> m_world;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/gl/FontAtlas.h"
 #include "engine/gl/GlShader.h"
 #include "engine/gl/RenderSettings.h"
+#include "engine/ui/FontAtlas.h"
 
 namespace engine::gl {
 

@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/gl/RgbaImage.h"
+#include "engine/render/RgbaImage.h"
 
 namespace engine::gl {
 

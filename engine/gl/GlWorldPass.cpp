@@ -11,10 +11,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gl/GlShaderSources.h"
-#include "engine/gl/ShadowFit.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Light.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine::gl {

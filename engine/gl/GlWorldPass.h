@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/gl/Frustum.h"
 #include "engine/gl/GlFigureBatch.h"
 #include "engine/gl/GlMesh.h"
 #include "engine/gl/GlMeshCache.h"
 #include "engine/gl/GlShader.h"
 #include "engine/gl/PoseMotion.h"
 #include "engine/gl/RenderSettings.h"
+#include "engine/render/Frustum.h"
 
 namespace engine {
 class Camera;

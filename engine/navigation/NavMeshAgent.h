@@ -79,7 +79,6 @@ private:
     void RequestPath(NavigationStats& stats);
     bool AdjustPath();
     void ApplyBraking();
-    void ApplyParameters();
     void MeasureRemainingDistance();
     Quat FacedRotation(float deltaTime) const;
     void OnAttached();

@@ -11,7 +11,8 @@ namespace engine {
 
 // The result of one navigation build, in plain bytes so it can be cached and instantiated many
 // times: the compressed source layers for the tile cache and the finished surface tiles. Internal
-// to engine/navigation; immutable once built.
+// to engine/navigation (benchmarks read the surface tiles to run the library itself on the same
+// surface); immutable once built.
 struct NavMeshBuild {
     NavMeshBuildSettings settings;
     float origin[3] = {0.0f, 0.0f, 0.0f};  // corner of tile (0, 0)

@@ -82,11 +82,6 @@ bool NavigationSystem::SamplePosition(const Vec3& position, float maxDistance, V
     return best < std::numeric_limits<float>::infinity();
 }
 
-dtNavMesh* NavigationSystem::detourNavMesh(NavMeshDataInstance instance) const {
-    NavDataRuntime* runtime = FindRuntime(instance.id);
-    return runtime ? runtime->navMesh() : nullptr;
-}
-
 NavDataRuntime* NavigationSystem::FindRuntime(uint32_t id) const {
     for (const auto& runtime : m_runtimes) {
         if (runtime->id() == id) return runtime.get();

@@ -9,8 +9,6 @@
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshDataInstance.h"
 
-class dtNavMesh;
-
 namespace engine {
 
 class NavDataRuntime;
@@ -51,9 +49,6 @@ public:
     bool SamplePosition(const Vec3& position, float maxDistance, Vec3* hit) const;
 
     const NavigationStats& stats() const { return m_stats; }
-    // The raw surface of added data, for benchmarks and tools that compare against the library
-    // itself; null for an unknown handle or empty data. Nothing else may be changed through it.
-    dtNavMesh* detourNavMesh(NavMeshDataInstance instance) const;
 
     // Frame hook; see the class comment.
     void OnAfterUpdate(const Time& time) override;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/gl/GameWindow.h"
 #include "engine/gl/GlRenderer.h"
+#include "engine/platform/window/GameWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"

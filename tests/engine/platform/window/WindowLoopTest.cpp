@@ -1,4 +1,4 @@
-#include "engine/gl/WindowLoop.h"
+#include "engine/platform/window/WindowLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/gl/GamepadFeed.h"
+#include "engine/platform/window/GamepadFeed.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -1,8 +1,8 @@
-#include "engine/gl/FramePacer.h"
+#include "engine/platform/window/FramePacer.h"
 
 #include <algorithm>
 
-namespace engine::gl {
+namespace engine {
 
 double FramePacer::BeginFrame(double now) {
     const double elapsed = m_started ? std::max(0.0, now - m_lastStart) : 0.0;
@@ -24,4 +24,4 @@ double FramePacer::WaitAfterFrame(double now, int targetFrameRate) {
     return std::max(0.0, next - now);
 }
 
-}  // namespace engine::gl
+}  // namespace engine

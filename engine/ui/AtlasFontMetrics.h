@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/gl/FontAtlas.h"
+#include "engine/ui/FontAtlas.h"
 #include "engine/ui/TextLayout.h"
 
-namespace engine::gl {
+namespace engine {
 
 // The UI's text layout measured with the renderer's font: the advances and line height the glyphs
 // are drawn with, so wrapping, alignment and link hit areas match the picture. Keeps the atlas
@@ -23,4 +23,4 @@ private:
     std::shared_ptr<const FontAtlas> m_atlas;
 };
 
-}  // namespace engine::gl
+}  // namespace engine

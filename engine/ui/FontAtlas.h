@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::gl {
+namespace engine {
 
 // One packed glyph: where it sits in the atlas and how it is placed at the pen, in ems (multiply
 // by the font size). y grows downwards from the baseline, as in the atlas.
@@ -25,7 +25,7 @@ struct GlyphMetrics {
 // accented letters (Latin-1, Extended-A and -B), Greek, Cyrillic, common punctuation, currency signs,
 // arrows, mathematical operators and a few symbols. Other code points draw as a box (U+25A1) and advance like
 // it. Built at start-up by the renderer, read-only afterwards; the pixels are uploaded to a texture by the GL
-// side.
+// side. Needs no GL: packing and metrics are tested without a window.
 class FontAtlas {
 public:
     static constexpr float kBakePixels = 64.0f;  // pixels per em in the atlas
@@ -74,4 +74,4 @@ private:
 // The DejaVu Sans file of Debian's fonts-dejavu-core.
 inline const char kDefaultFontPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl/GameWindow.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/window/GameWindow.h"
 
 namespace engine {
 

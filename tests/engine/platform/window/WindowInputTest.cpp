@@ -1,7 +1,7 @@
-#include "engine/gl/WindowInput.h"
+#include "engine/platform/window/WindowInput.h"
 
-#include "engine/gl/GamepadFeed.h"
 #include "engine/gl/GlDebugOverlay.h"
+#include "engine/platform/window/GamepadFeed.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,8 @@ struct GLFWwindow;
 namespace engine {
 
 // A desktop window (GLFW) with an OpenGL 3.3 core context, current on the thread that opened it.
+// The window layer (engine/platform/window, target engine_window) is the only code that includes
+// GLFW; it sits above the renderer (engine/gl), which draws into whatever context is current.
 // Main thread only. Input arrives as events in the order the user made them; the window loop hands
 // them to the engine's input between frames.
 class GameWindow {

@@ -1,11 +1,11 @@
-#include "engine/gl/ShadowFit.h"
+#include "engine/render/ShadowFit.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine::gl {
+namespace engine {
 namespace {
 
 // How far towards the light casters outside the slice still count.
@@ -84,4 +84,4 @@ Mat4 FitDirectionalShadow(const FrustumCorners& slice, const Vec3& lightDirectio
            rotation;
 }
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace engine::gl {
+namespace engine {
 
 // Keeps frames 1 / targetFrameRate apart on a steady cadence, however fast the display could go:
 // the window loop asks it how long to sleep after each frame. A frame that runs late is followed
@@ -21,4 +21,4 @@ private:
     double m_nextStart = 0.0;
 };
 
-}  // namespace engine::gl
+}  // namespace engine

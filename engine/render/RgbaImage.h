@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// Eight-bit RGBA pixels, top row first: a screenshot read back from the renderer.
+// Eight-bit RGBA pixels, top row first: a screenshot read back from the renderer. Needs no GL.
 struct RgbaImage {
     struct Pixel {
         uint8_t r = 0;

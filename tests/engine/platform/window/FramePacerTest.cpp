@@ -1,4 +1,4 @@
-#include "engine/gl/FramePacer.h"
+#include "engine/platform/window/FramePacer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@ constexpr double kPeriod = 1.0 / 60.0;
 
 // Runs frames that each take work seconds, sleeping as the pacer says plus a sleep's usual
 // overshoot; returns when each frame started.
-std::vector<double> RunFrames(engine::gl::FramePacer& pacer, double& now, int frames, double work,
-                              int rate = 60, double overshoot = 0.0003) {
+std::vector<double> RunFrames(engine::FramePacer& pacer, double& now, int frames, double work, int rate = 60,
+                              double overshoot = 0.0003) {
     std::vector<double> starts;
     for (int i = 0; i < frames; ++i) {
         starts.push_back(now);
@@ -24,7 +24,7 @@ std::vector<double> RunFrames(engine::gl::FramePacer& pacer, double& now, int fr
 }
 
 TEST(FramePacerTest, FastFramesKeepTheTargetCadence) {
-    engine::gl::FramePacer pacer;
+    engine::FramePacer pacer;
     double now = 10.0;
     const auto starts = RunFrames(pacer, now, 120, 0.002);
     for (size_t i = 0; i < starts.size(); ++i) {
@@ -33,7 +33,7 @@ TEST(FramePacerTest, FastFramesKeepTheTargetCadence) {
 }
 
 TEST(FramePacerTest, LateFrameIsFollowedAtOnceAndTheCadenceResumes) {
-    engine::gl::FramePacer pacer;
+    engine::FramePacer pacer;
     double now = 0.0;
     RunFrames(pacer, now, 3, 0.002, 60, 0.0);
     RunFrames(pacer, now, 1, 1.5 * kPeriod, 60, 0.0);  // ran half a frame past its slot
@@ -44,7 +44,7 @@ TEST(FramePacerTest, LateFrameIsFollowedAtOnceAndTheCadenceResumes) {
 }
 
 TEST(FramePacerTest, LongStallRestartsTheCadenceInsteadOfRushing) {
-    engine::gl::FramePacer pacer;
+    engine::FramePacer pacer;
     double now = 0.0;
     RunFrames(pacer, now, 3, 0.002);
     RunFrames(pacer, now, 1, 0.5);  // a stall of half a second
@@ -53,7 +53,7 @@ TEST(FramePacerTest, LongStallRestartsTheCadenceInsteadOfRushing) {
 }
 
 TEST(FramePacerTest, SlowFramesAndNoCapNeverWait) {
-    engine::gl::FramePacer pacer;
+    engine::FramePacer pacer;
     double now = 0.0;
     for (int i = 0; i < 10; ++i) {
         pacer.BeginFrame(now);

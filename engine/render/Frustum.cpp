@@ -1,8 +1,8 @@
-#include "engine/gl/Frustum.h"
+#include "engine/render/Frustum.h"
 
 #include <algorithm>
 
-namespace engine::gl {
+namespace engine {
 
 Planes FrustumPlanes(const Mat4& m) {
     const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
@@ -21,4 +21,4 @@ bool SphereInside(const Planes& planes, const Vec3& centre, float radius) {
     return true;
 }
 
-}  // namespace engine::gl
+}  // namespace engine

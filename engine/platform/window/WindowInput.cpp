@@ -1,4 +1,4 @@
-#include "engine/gl/WindowInput.h"
+#include "engine/platform/window/WindowInput.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

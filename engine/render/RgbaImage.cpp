@@ -1,4 +1,4 @@
-#include "engine/gl/RgbaImage.h"
+#include "engine/render/RgbaImage.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

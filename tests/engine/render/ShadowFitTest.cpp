@@ -1,4 +1,4 @@
-#include "engine/gl/ShadowFit.h"
+#include "engine/render/ShadowFit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ Vec3 Project(const Mat4& matrix, const Vec3& world) {
 
 TEST(ShadowFitTest, SliceEndsAtTheGivenDistances) {
     const Mat4 straight = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 1000.0f);
-    const auto corners = engine::gl::FrustumSlice(straight, 0.3f, 1000.0f, 2.0f, 40.0f);
+    const auto corners = engine::FrustumSlice(straight, 0.3f, 1000.0f, 2.0f, 40.0f);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(corners[i].z, 2.0f, 1e-3f);
     for (int i = 4; i < 8; ++i) EXPECT_NEAR(corners[i].z, 40.0f, 1e-2f);
     EXPECT_NEAR(corners[7].y, 40.0f * std::tan(glm::radians(30.0f)), 1e-2f);
@@ -38,12 +38,12 @@ TEST(ShadowFitTest, SliceEndsAtTheGivenDistances) {
 
 TEST(ShadowFitTest, MapHoldsTheSliceAndTheCastersTowardsTheLight) {
     const Mat4 camera = CameraViewProjection({0, 6, -10});
-    const auto slice = engine::gl::FrustumSlice(camera, 0.3f, 1000.0f, 0.3f, 40.0f);
+    const auto slice = engine::FrustumSlice(camera, 0.3f, 1000.0f, 0.3f, 40.0f);
     // A tall tower outside the view, between the light and the slice.
     engine::Bounds casters;
     casters.Encapsulate({-30, 0, 20});
     casters.Encapsulate({-28, 60, 22});
-    const Mat4 light = engine::gl::FitDirectionalShadow(slice, kLight, casters, kMapSize);
+    const Mat4 light = engine::FitDirectionalShadow(slice, kLight, casters, kMapSize);
     for (const Vec3& corner : slice) {
         const Vec3 p = Project(light, corner);
         EXPECT_LE(std::abs(p.x), 1.0f);
@@ -59,8 +59,8 @@ TEST(ShadowFitTest, MovingTheCameraShiftsTheMapByWholeTexels) {
     const Vec3 probe(1.3f, 0.0f, 7.1f);
     engine::Bounds none;
     const auto fit = [&](const Vec3& eye) {
-        return engine::gl::FitDirectionalShadow(
-            engine::gl::FrustumSlice(CameraViewProjection(eye), 0.3f, 1000.0f, 0.3f, 40.0f), kLight, none,
+        return engine::FitDirectionalShadow(
+            engine::FrustumSlice(CameraViewProjection(eye), 0.3f, 1000.0f, 0.3f, 40.0f), kLight, none,
             kMapSize);
     };
     const Mat4 before = fit({0, 6, -10});

@@ -1,12 +1,12 @@
-#include "engine/gl/GameWindow.h"
+#include "engine/platform/window/GameWindow.h"
 
-#include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/gl/GlDevice.h"
 
 namespace engine {
 namespace {
@@ -66,7 +66,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Settings& settings, std::stri
     glfwSetWindowFocusCallback(window, OnFocus);
     glfwSetWindowIconifyCallback(window, OnIconify);
     Log::Info("window {}x{}: {}", opened->framebufferWidth(), opened->framebufferHeight(),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              gl::GlRendererName());
     return opened;
 }
 

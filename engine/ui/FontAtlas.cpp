@@ -1,4 +1,4 @@
-#include "engine/gl/FontAtlas.h"
+#include "engine/ui/FontAtlas.h"
 
 #include <stb/stb_truetype.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace engine::gl {
+namespace engine {
 namespace {
 
 struct CodeRange {
@@ -147,4 +147,4 @@ const GlyphMetrics& FontAtlas::Glyph(char32_t codePoint) const {
     return glyph ? *glyph : m_box;
 }
 
-}  // namespace engine::gl
+}  // namespace engine

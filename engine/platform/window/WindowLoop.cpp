@@ -1,4 +1,4 @@
-#include "engine/gl/WindowLoop.h"
+#include "engine/platform/window/WindowLoop.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -11,13 +11,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/gl/FramePacer.h"
-#include "engine/gl/GameWindow.h"
-#include "engine/gl/GamepadFeed.h"
 #include "engine/gl/GlRenderer.h"
-#include "engine/gl/WindowInput.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/window/FramePacer.h"
+#include "engine/platform/window/GameWindow.h"
+#include "engine/platform/window/GamepadFeed.h"
+#include "engine/platform/window/WindowInput.h"
 
 namespace engine {
 namespace {
@@ -71,10 +71,10 @@ public:
         const double wait = m_pacer.WaitAfterFrame(now, rate);
         if (unpaced && wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    gl::FramePacer& pacer() { return m_pacer; }
+    FramePacer& pacer() { return m_pacer; }
 
 private:
-    gl::FramePacer m_pacer;
+    FramePacer m_pacer;
     int m_swapInterval = -1;
 };
 

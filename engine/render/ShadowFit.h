@@ -5,9 +5,12 @@
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
 
-namespace engine::gl {
+namespace engine {
 
 using FrustumCorners = std::array<Vec3, 8>;
+
+// How the GL world pass fits its shadow map to the view, kept free of GL so it is tested without a
+// window.
 
 // The corners of the part of a camera's view from distance nearDistance to farDistance ahead of
 // it: the first four at the near end, the last four at the far end. viewProjection is the camera's
@@ -22,4 +25,4 @@ FrustumCorners FrustumSlice(const Mat4& viewProjection, float cameraNear, float 
 Mat4 FitDirectionalShadow(const FrustumCorners& slice, const Vec3& lightDirection, const Bounds& casterBounds,
                           int mapSize);
 
-}  // namespace engine::gl
+}  // namespace engine
