@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl/FontAtlas.h"
-#include "engine/gl/RgbaImage.h"
+#include "engine/render/RgbaImage.h"
+#include "engine/ui/FontAtlas.h"
 
 namespace {
 
+using engine::FontAtlas;
 using engine::RgbaImage;
-using engine::gl::FontAtlas;
 
 constexpr int kGap = 12;
 constexpr int kLabelHeight = 26;
@@ -74,7 +74,7 @@ void DrawLabel(RgbaImage& sheet, const FontAtlas& font, const std::string& text,
                int right) {
     float pen = static_cast<float>(left);
     for (const char c : text) {
-        const engine::gl::GlyphMetrics& glyph = font.Glyph(static_cast<unsigned char>(c));
+        const engine::GlyphMetrics& glyph = font.Glyph(static_cast<unsigned char>(c));
         if (pen + glyph.advance * kLabelPixels > static_cast<float>(right)) break;
         const int x0 = static_cast<int>(pen + glyph.left * kLabelPixels);
         const int x1 = static_cast<int>(pen + glyph.right * kLabelPixels);
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    const std::unique_ptr<FontAtlas> font = FontAtlas::Load(engine::gl::kDefaultFontPath, &error);
+    const std::unique_ptr<FontAtlas> font = FontAtlas::Load(engine::kDefaultFontPath, &error);
     if (!font) {
         std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
         return 1;
