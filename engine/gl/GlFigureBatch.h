@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/gl/Frustum.h"
-#include "engine/gl/PoseMotion.h"
 #include "engine/gl/RenderSettings.h"
+#include "engine/render/FigurePose.h"
 #include "engine/render/Mesh.h"
 
 namespace engine::gl {
