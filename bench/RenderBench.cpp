@@ -109,7 +109,9 @@ private:
             ->SetShadowCasting(false);
 
         m_controller = std::make_shared<engine::AnimatorController>("Person");
-        m_controller->AddLayer("Base").AddState("Escape", 0.6f, true).AddState("Fall", 0.8f, false);
+        m_controller->AddLayer("Base")
+            .AddState("Escape", 0.6f, true, engine::PoseMotion::Run)
+            .AddState("Fall", 0.8f, false, engine::PoseMotion::Fall);
     }
 
     void AddPerson(int i) {

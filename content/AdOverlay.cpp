@@ -83,12 +83,12 @@ bool AdOverlay::isShown() const {
 
 void AdOverlay::Awake() {
     if (m_visitButton) {
-        m_visitButton->onClick().AddListener([this] {
+        m_visitButton->onClick().Connect(*this, [this] {
             if (auto* network = engine().Find<sdk::IAdNetwork>()) network->ClickShowing();
         });
     }
     if (m_closeButton) {
-        m_closeButton->onClick().AddListener([this] {
+        m_closeButton->onClick().Connect(*this, [this] {
             if (auto* network = engine().Find<sdk::IAdNetwork>()) network->CloseShowing();
             Refresh();  // hide in the same frame as the tap
         });

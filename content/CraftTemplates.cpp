@@ -53,7 +53,7 @@ Controller MakeStoreController() {
     auto controller = std::make_shared<engine::AnimatorController>("Player");
     engine::AnimatorLayer& base = controller->AddLayer("Base");
     const std::string store(Zephra::MainGamePlayerBodyManager::kStoreAnimation);
-    base.AddState("Fly", 1.0f, true).AddState(store, 0.35f, false);
+    base.AddState("Fly", 1.0f, true).AddState(store, 0.35f, false, engine::PoseMotion::Pulse);
     base.AddTransition(store, "Fly").WithExitTime(1.0f);
     return controller;
 }

@@ -60,20 +60,17 @@ RectTransform& RectOf(const engine::Component& component) {
     return *component.gameObject().GetComponent<RectTransform>();
 }
 
-// Binds a click to an action on a component of the same template; a destroyed target is skipped.
+// Binds a click to an action on a component of the same template, for as long as that lives.
 template <typename T, typename Action>
 void OnClick(Button& button, T& target, Action action) {
-    button.onClick().AddListener([ref = Ref<T>(target), action] {
-        if (T* live = ref.get()) action(*live);
-    });
+    button.onClick().Connect(target, [live = &target, action] { action(*live); });
 }
 
+// The toggle owns the event, so it lives whenever the event runs.
 template <typename T, typename Action>
 void OnSwitch(Toggle& toggle, T& target, Action action) {
-    toggle.onValueChanged().AddListener([ref = Ref<T>(target), source = Ref<Toggle>(toggle), action](bool) {
-        T* live = ref.get();
-        if (live && source) action(*live, *source);
-    });
+    toggle.onValueChanged().Connect(
+        target, [live = &target, source = &toggle, action](bool) { action(*live, *source); });
 }
 
 engine::Template TemplateNamed(const GameObject& root, std::string_view name) {

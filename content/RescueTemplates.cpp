@@ -39,7 +39,8 @@ Controller MakeBodyController() {
     auto controller = std::make_shared<engine::AnimatorController>("RigHelpPeople");
     controller->AddTrigger(Zephra::MainGameRigHelpPeople::kFallTrigger);
     engine::AnimatorLayer& base = controller->AddLayer("Base");
-    base.AddState("Hang", 0.9f, true).AddState("Fall", 0.8f, false);
+    base.AddState("Hang", 0.9f, true, engine::PoseMotion::Idle)
+        .AddState("Fall", 0.8f, false, engine::PoseMotion::Fall);
     base.AddTransitionFromAnyState("Fall").IfTrigger(Zephra::MainGameRigHelpPeople::kFallTrigger);
     return controller;
 }
@@ -49,7 +50,8 @@ Controller MakeScaleController() {
     auto controller = std::make_shared<engine::AnimatorController>("RigHelpPeopleScale");
     engine::AnimatorLayer& scale = controller->AddLayer("Scale");
     const std::string pulse(Zephra::MainGameRigHelpPeople::kScaleAnimation);
-    scale.AddState("Idle", 1.0f, true).AddState(pulse, 0.25f, false);
+    scale.AddState("Idle", 1.0f, true, engine::PoseMotion::Idle)
+        .AddState(pulse, 0.25f, false, engine::PoseMotion::Pulse);
     scale.AddTransition(pulse, "Idle").WithExitTime(1.0f);
     return controller;
 }

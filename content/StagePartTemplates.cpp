@@ -47,7 +47,9 @@ Controller MakePeopleController() {
     auto controller = std::make_shared<engine::AnimatorController>("EscapePeople");
     controller->AddTrigger(Zephra::MainGameEscapePeople::kFallTrigger);
     engine::AnimatorLayer& base = controller->AddLayer("Base");
-    base.AddState("Idle", 1.2f, true).AddState("Escape", 0.5f, true).AddState("Fall", 0.8f, false);
+    base.AddState("Idle", 1.2f, true, engine::PoseMotion::Idle)
+        .AddState("Escape", 0.5f, true, engine::PoseMotion::Run)
+        .AddState("Fall", 0.8f, false, engine::PoseMotion::Fall);
     base.AddTransitionFromAnyState("Fall").IfTrigger(Zephra::MainGameEscapePeople::kFallTrigger);
     return controller;
 }
@@ -57,7 +59,8 @@ Controller MakeEnemyController() {
     auto controller = std::make_shared<engine::AnimatorController>("Enemy");
     controller->AddBool(Zephra::MainGameEnemyBody::kAttackParameter);
     engine::AnimatorLayer& base = controller->AddLayer("Base");
-    base.AddState("Run", 0.6f, true).AddState("Attack", 0.5f, true);
+    base.AddState("Run", 0.6f, true, engine::PoseMotion::Run)
+        .AddState("Attack", 0.5f, true, engine::PoseMotion::Attack);
     base.AddTransition("Run", "Attack").IfBool(Zephra::MainGameEnemyBody::kAttackParameter, true);
     base.AddTransition("Attack", "Run").IfBool(Zephra::MainGameEnemyBody::kAttackParameter, false);
     return controller;

@@ -101,12 +101,10 @@ void OnClickManager(Button& button, GameObject& root, F call) {
     });
 }
 
-// A call on a component of this template, skipped once it is gone.
+// A call on a component of this template, for as long as that lives.
 template <typename T, typename F>
 void OnClick(Button& button, T& target, F call) {
-    button.onClick().AddListener([ref = engine::Ref<T>(&target), call] {
-        if (T* found = ref.get()) call(*found);
-    });
+    button.onClick().Connect(target, [found = &target, call] { call(*found); });
 }
 
 std::string GlossaryText(Glossary glossary) {
@@ -387,10 +385,9 @@ void BuildDateForm(GameObject& page, Tollvane::UserInitialSettingsSelectBirthDay
         Tollvane::UserInitialSettingsDate::Settings{lists[0], lists[1], lists[2]});
     using Date = Tollvane::UserInitialSettingsDate;
     auto bind = [&date](engine::Dropdown& list, void (Date::*handler)(engine::Dropdown&)) {
-        list.onValueChanged().AddListener(
-            [form = engine::Ref<Date>(&date), list = engine::Ref<engine::Dropdown>(&list), handler](int) {
-                if (form && list) ((*form).*handler)(*list);
-            });
+        // The list owns the event, so it lives whenever the event runs.
+        list.onValueChanged().Connect(
+            date, [form = &date, source = &list, handler](int) { (form->*handler)(*source); });
     };
     bind(*lists[0], &Date::SetMonth);
     bind(*lists[1], &Date::SetDay);

@@ -51,10 +51,8 @@ void TollvaneInitAdvMax::Init() {
     }
     engine::Log::Info("TollvaneInitAdvMax: Init start");
     m_initRequested = true;
-    const engine::Ref<TollvaneInitAdvMax> self(this);
-    m_listeners.push_back(ads->AddInitializedListener([self](const sdk::AdSdkConfiguration&) {
-        if (self) self->OnSdkInitializedEvent();
-    }));
+    HoldAdListener(
+        ads->AddInitializedListener([this](const sdk::AdSdkConfiguration&) { OnSdkInitializedEvent(); }));
     ads->SetSdkKey(TollvaneDefine::instance().maxSdkKey());
     ads->Initialize();
     engine::Log::Info("TollvaneInitAdvMax: SDK initialisation requested");
@@ -70,9 +68,14 @@ void TollvaneInitAdvMax::OnSdkInitializedEvent() {
 
 void TollvaneInitAdvMax::Subscribe(AdFormat format, AdEventType type,
                                    void (TollvaneInitAdvMax::*handler)(const sdk::AdEvent&)) {
-    const engine::Ref<TollvaneInitAdvMax> self(this);
-    m_listeners.push_back(network()->AddListener(format, type, [self, handler](const sdk::AdEvent& event) {
-        if (self) (self.get()->*handler)(event);
+    HoldAdListener(network()->AddListener(
+        format, type, [this, handler](const sdk::AdEvent& event) { (this->*handler)(event); }));
+}
+
+void TollvaneInitAdvMax::HoldAdListener(sdk::AdListenerId id) {
+    // The network knows nothing of connections: the listener is removed from it when this ends.
+    Hold(engine::Connection::Open([&owner = engine(), id] {
+        if (sdk::IAdNetwork* ads = owner.Find<sdk::IAdNetwork>()) ads->RemoveListener(id);
     }));
 }
 
@@ -115,13 +118,9 @@ void TollvaneInitAdvMax::LoadRewardedAd() {
 }
 
 void TollvaneInitAdvMax::ScheduleLoad(float delaySeconds, void (TollvaneInitAdvMax::*load)()) {
-    const engine::Ref<TollvaneInitAdvMax> self(this);
     engine()
         .Get<engine::TweenManager>()
-        .DelayedCall(delaySeconds,
-                     [self, load] {
-                         if (self) (self.get()->*load)();
-                     })
+        .DelayedCall(delaySeconds, WhileAlive([this, load] { (this->*load)(); }))
         .SetLink(gameObject());
 }
 
@@ -152,24 +151,11 @@ void TollvaneInitAdvMax::PressReward() {
 }
 
 std::function<void()> TollvaneInitAdvMax::callbackAdReward() {
-    const engine::Ref<TollvaneInitAdvMax> self(this);
-    return [self] {
-        if (self) self->PressReward();
-    };
+    return WhileAlive([this] { PressReward(); });
 }
 
 std::function<void()> TollvaneInitAdvMax::callbackAdInterstitial() {
-    const engine::Ref<TollvaneInitAdvMax> self(this);
-    return [self] {
-        if (self) self->PressInterstitial();
-    };
-}
-
-void TollvaneInitAdvMax::OnDestroy() {
-    if (sdk::IAdNetwork* ads = network()) {
-        for (const sdk::AdListenerId id : m_listeners) ads->RemoveListener(id);
-    }
-    m_listeners.clear();
+    return WhileAlive([this] { PressInterstitial(); });
 }
 
 // --- interstitial handlers ----------------------------------------------------------------------

@@ -46,10 +46,6 @@ public:
     // The privacy signals a load request carries for the saved advertising status.
     static sdk::AdPrivacySignals CurrentPrivacySignals();
 
-protected:
-    // Unsubscribes from the ad network.
-    void OnDestroy() override;
-
 private:
     sdk::IAdNetwork* network() const;
     void OnSdkInitializedEvent();
@@ -62,6 +58,8 @@ private:
     // Subscribes a handler of this object to one ad event; the handler ends with the object.
     void Subscribe(sdk::AdFormat format, sdk::AdEventType type,
                    void (TollvaneInitAdvMax::*handler)(const sdk::AdEvent&));
+    // Keeps an ad network listener until this object is destroyed, then removes it.
+    void HoldAdListener(sdk::AdListenerId id);
 
     void OnInterstitialLoadedEvent(const sdk::AdEvent& event);
     void OnInterstitialFailedEvent(const sdk::AdEvent& event);
@@ -79,7 +77,6 @@ private:
     int32_t m_retryAttempt_AndInterstitial = 0;
     bool m_isInit = false;
     bool m_initRequested = false;  // Init subscribed and asked the network; its event may be pending
-    std::vector<sdk::AdListenerId> m_listeners;
 };
 
 }  // namespace Tollvane

@@ -140,6 +140,7 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
     info.normalizedTime = playback.normalizedTime;
     info.length = state.length;
     info.loop = state.loop;
+    info.motion = state.motion;
     info.name = state.name;
     info.fullPath = state.fullPath;
     return info;

@@ -20,6 +20,7 @@ struct AnimatorStateInfo {
     float normalizedTime = 0.0f;
     float length = 0.0f;  // seconds
     bool loop = false;
+    PoseMotion motion = PoseMotion::None;
     std::string_view name;
     std::string_view fullPath;
 

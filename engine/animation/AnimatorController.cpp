@@ -24,7 +24,8 @@ int AnimatorLayer::RequireState(std::string_view name) const {
     return index;
 }
 
-AnimatorLayer& AnimatorLayer::AddState(std::string_view name, float lengthSeconds, bool loop) {
+AnimatorLayer& AnimatorLayer::AddState(std::string_view name, float lengthSeconds, bool loop,
+                                       PoseMotion motion) {
     if (name.empty()) {
         throw std::invalid_argument(fmt::format(
             "animator controller \"{}\": a state of layer \"{}\" has no name", m_owner->name(), m_name));
@@ -45,6 +46,7 @@ AnimatorLayer& AnimatorLayer::AddState(std::string_view name, float lengthSecond
     }
     state.length = lengthSeconds;
     state.loop = loop;
+    state.motion = motion;
     m_states.push_back(std::move(state));
     return *this;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/PoseMotion.h"
+
 namespace engine {
 
 // A stable 32-bit hash of a state or parameter name (FNV-1a over the bytes). The same text gives the
@@ -28,7 +30,7 @@ struct AnimatorParameter {
     bool defaultValue = false;
 };
 
-// One clip-like state: a name, a length in seconds and whether it loops.
+// One clip-like state: a name, a length in seconds, whether it loops and the motion it shows.
 struct AnimatorState {
     std::string name;
     std::string fullPath;  // "LayerName.StateName"
@@ -36,6 +38,7 @@ struct AnimatorState {
     int32_t fullPathHash = 0;
     float length = 1.0f;
     bool loop = false;
+    PoseMotion motion = PoseMotion::None;
 };
 
 // A condition on one parameter: a trigger that is set, or a bool that equals `value`.
@@ -81,8 +84,9 @@ public:
     // Builder calls, used by content code while it builds the controller. They throw
     // std::invalid_argument on a duplicate or unknown name or a length that is not positive.
     // A transition given neither a condition nor an exit time waits for the end of its state, as if
-    // given WithExitTime(1).
-    AnimatorLayer& AddState(std::string_view name, float lengthSeconds, bool loop);
+    // given WithExitTime(1). `motion` is what a figure playing the state shows.
+    AnimatorLayer& AddState(std::string_view name, float lengthSeconds, bool loop,
+                            PoseMotion motion = PoseMotion::None);
     AnimatorLayer& SetDefaultState(std::string_view name);
     class TransitionBuilder;
     TransitionBuilder AddTransition(std::string_view from, std::string_view to);
@@ -125,8 +129,8 @@ private:
 //   auto controller = std::make_shared<AnimatorController>("Person");
 //   controller->AddTrigger("Fall");
 //   controller->AddBool("Attack");
-//   controller->AddLayer("Base").AddState("Idle", 1.0f, true).AddState("Escape", 0.6f, true)
-//       .AddState("Fall", 1.2f, false);
+//   controller->AddLayer("Base").AddState("Idle", 1.0f, true, PoseMotion::Idle)
+//       .AddState("Escape", 0.6f, true, PoseMotion::Run).AddState("Fall", 1.2f, false, PoseMotion::Fall);
 //   controller->layer(0).AddTransitionFromAnyState("Fall").IfTrigger("Fall");
 class AnimatorController {
 public:

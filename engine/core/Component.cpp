@@ -6,7 +6,30 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    EndConnections();
+}
+
+ConnectionId Component::lifetime() {
+    if (!m_lifetime.connected() && !m_destroyed) m_lifetime = Connection::Open();
+    return m_lifetime.id();
+}
+
+void Component::Hold(Connection connection) {
+    if (m_destroyed) return;  // the connection ends here, as it would have with this component
+    m_held.push_back(std::move(connection));
+}
+
+void Component::EndConnections() {
+    m_destroyed = true;
+    m_lifetime.Disconnect();
+    // Newest first; an action may hold nothing new (Hold is refused from now on).
+    while (!m_held.empty()) {
+        Connection last = std::move(m_held.back());
+        m_held.pop_back();
+        last.Disconnect();
+    }
+}
 
 Transform& Component::transform() const {
     return m_gameObject->transform();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/core/Contact.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
@@ -43,6 +44,20 @@ public:
     // its next wait, the rest at once).
     void StopAllRoutines();
 
+    // The connection that lasts as long as this component: it ends when the component is destroyed,
+    // right after its OnDestroy, together with every connection it holds. Events connected with this
+    // component as owner (UIEvent::Connect) and functions made by WhileAlive stop then.
+    ConnectionId lifetime();
+    // Keeps `connection` until this component is destroyed, then disconnects it.
+    void Hold(Connection connection);
+    // `function` wrapped so that it runs only while this component lives: copies kept after it is
+    // destroyed (in a static callback, in another object) do nothing. Hand it out instead of a
+    // lambda that checks a Ref to this. Trivially copyable when `function` is.
+    template <typename Function>
+    ConnectionGuard<Function> WhileAlive(Function function) {
+        return {lifetime(), std::move(function)};
+    }
+
 protected:
     Component() = default;
 
@@ -68,6 +83,9 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // Called by the scene once OnDestroy has run.
+    void EndConnections();
+
     GameObject* m_gameObject = nullptr;
     bool m_enabled = true;
     bool m_awoken = false;
@@ -77,6 +95,9 @@ private:
     bool m_noFixedUpdate = false;
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
+    bool m_destroyed = false;  // its connections have ended; no new ones start
+    Connection m_lifetime;     // opened on first use
+    std::vector<Connection> m_held;
 };
 
 }  // namespace engine

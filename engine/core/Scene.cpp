@@ -238,6 +238,7 @@ void Scene::DestroyComponentNow(Component& component) {
     }
     if (component.m_awoken) component.OnDestroy();
     component.MarkDead();
+    component.EndConnections();
     auto& owned = component.gameObject().m_components;
     auto found =
         std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
@@ -275,6 +276,7 @@ void Scene::DestroyNow(GameObject& root) {
     for (GameObject* object : subtree) {
         for (auto& component : object->m_components) {
             component->MarkDead();
+            component->EndConnections();
             m_engine.routines().StopAll(component.get());
         }
         object->MarkDead();

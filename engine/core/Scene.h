@@ -36,8 +36,9 @@ class Engine;
 //   3. OnCameraFollow hooks (virtual cameras follow); LateUpdate; OnAfterLateUpdate hooks (the
 //      main camera's blend).
 //   4. OnRender hooks; end of frame: destroys take effect (OnDisable if enabled and active, then
-//      OnDestroy, for the whole subtree), OnEndOfFrame hooks, then a requested scene load, which
-//      destroys every object of the old scene the same way.
+//      OnDestroy, for the whole subtree, then the components' connections end: see
+//      Component::lifetime), OnEndOfFrame hooks, then a requested scene load, which destroys every
+//      object of the old scene the same way.
 class Scene {
 public:
     Scene(Engine& engine, std::string name);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/gl/PoseMotion.h"
 #include "engine/gl/RenderSettings.h"
+#include "engine/render/FigurePose.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Mesh.h"
 

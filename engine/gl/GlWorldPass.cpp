@@ -13,6 +13,7 @@
 #include "engine/gl/GlShaderSources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/DrawnMotion.h"
 #include "engine/render/Light.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -21,8 +22,7 @@ namespace engine::gl {
 namespace {
 
 constexpr Color kDefaultColor{0.8f, 0.8f, 0.8f, 1.0f};
-constexpr int kSweepInterval = 600;  // frames between freeing the GPU copies of dead meshes
-constexpr int kMaxAnimatorDepth = 8;
+constexpr int kSweepInterval = 600;         // frames between freeing the GPU copies of dead meshes
 constexpr float kFineFigurePixels = 90.0f;  // figures taller than this on screen get the most detail
 constexpr float kCoarseFigurePixels = 35.0f;
 
@@ -215,16 +215,12 @@ void GlWorldPass::AddRenderer(const Renderer& renderer) {
     const uint32_t layerBit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
     const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
 
-    float pulse = 1.0f;
-    Vec3 pivot(0.0f);
-    PoseMotion motion = PoseMotion::None;
-    float phase = 0.0f;
-    FindAnimation(renderer, skinned != nullptr, pulse, pivot, motion, phase);
+    const DrawnMotion drawn = FindDrawnMotion(renderer);
     // Drawn, not simulated: what the physics steps move is drawn between its last two poses.
     Mat4 world = renderer.engine().drawnPoses().DrawnMatrix(renderer.transform());
-    if (pulse != 1.0f) {
-        world = glm::translate(Mat4(1.0f), pivot) * glm::scale(Mat4(1.0f), Vec3(pulse)) *
-                glm::translate(Mat4(1.0f), -pivot) * world;
+    if (drawn.pulse != 1.0f) {
+        world = glm::translate(Mat4(1.0f), drawn.pivot) * glm::scale(Mat4(1.0f), Vec3(drawn.pulse)) *
+                glm::translate(Mat4(1.0f), -drawn.pivot) * world;
     }
     const Vec4 rgba(color.r, color.g, color.b, color.a);
     if (!skinned) {
@@ -234,47 +230,11 @@ void GlWorldPass::AddRenderer(const Renderer& renderer) {
     }
     const Bounds& bounds = mesh->bounds();
     if (bounds.empty || !(std::abs(glm::determinant(glm::mat3(world))) > 1e-12f)) return;
-    PoseFigure(bounds, motion, phase, m_figure);
+    PoseFigure(bounds, drawn.motion, drawn.phase, m_figure);
     const Vec3 centre = Vec3(world * Vec4(bounds.center(), 1.0f));
     const float height = bounds.size().y * glm::length(Vec3(world[1]));
     m_figures.Add(m_figure, world, centre, height, rgba, renderer.shadowCasting(), renderer.receiveShadows(),
                   layerBit, FigureLevel(centre, height));
-}
-
-void GlWorldPass::FindAnimation(const Renderer& renderer, bool figure, float& pulse, Vec3& pivot,
-                                PoseMotion& motion, float& phase) {
-    bool pulseFound = false;
-    bool motionFound = !figure;
-    auto consider = [&](const Animator& animator) {
-        if (!animator.isActiveAndEnabled()) return;
-        for (int layer = 0; layer < animator.layerCount(); ++layer) {
-            const AnimatorStateInfo info = animator.GetCurrentStateInfo(layer);
-            if (!info.valid()) continue;
-            const PoseMotion found = m_motionCache.Get(info.shortNameHash, info.name);
-            if (found == PoseMotion::Pulse) {
-                if (pulseFound) continue;
-                pulse = PulseScale(MotionPhase(info.normalizedTime, info.loop));
-                pivot = animator.engine().drawnPoses().DrawnPosition(animator.transform());
-                pulseFound = true;
-            } else if (found != PoseMotion::None && !motionFound) {
-                motion = found;
-                phase = MotionPhase(info.normalizedTime, info.loop);
-                motionFound = true;
-            }
-        }
-    };
-    if (figure) {
-        if (const Animator* driving = static_cast<const SkinnedMeshRenderer&>(renderer).animator()) {
-            consider(*driving);
-        }
-    }
-    const Transform* at = &renderer.transform();
-    for (int depth = 0; at && depth < kMaxAnimatorDepth && !(pulseFound && motionFound); ++depth) {
-        for (const auto& component : at->gameObject().components()) {
-            if (const auto* animator = dynamic_cast<const Animator*>(component.get())) consider(*animator);
-        }
-        at = at->parent();
-    }
 }
 
 float GlWorldPass::PixelsAcross(const Vec3& position, float size) const {

@@ -11,8 +11,8 @@
 #include "engine/gl/GlMesh.h"
 #include "engine/gl/GlMeshCache.h"
 #include "engine/gl/GlShader.h"
-#include "engine/gl/PoseMotion.h"
 #include "engine/gl/RenderSettings.h"
+#include "engine/render/FigurePose.h"
 #include "engine/render/Frustum.h"
 
 namespace engine {
@@ -104,10 +104,6 @@ private:
     void AddRenderer(const Renderer& renderer);
     void AddItem(const GlMesh& mesh, const Mat4& world, const Vec4& color, bool caster, bool receive,
                  uint32_t layerBit);
-    // The pulse scale and pivot of the nearest animator at or above the renderer that plays a pulse
-    // state, and for figures the first motion of the others.
-    void FindAnimation(const Renderer& renderer, bool figure, float& pulse, Vec3& pivot, PoseMotion& motion,
-                       float& phase);
     // 0 (the most detail) to GlFigureBatch::kLevels - 1 for a figure of that height at that place.
     int FigureLevel(const Vec3& position, float height) const;
     // Pixels that size spans on the LOD camera's screen at that place; 0 without a LOD camera.
@@ -149,7 +145,6 @@ private:
     Vec3 m_lodForward{0, 0, 1};
 
     Lighting m_lighting;
-    PoseMotionCache m_motionCache;
     FigureParts m_figure;
     std::vector<DrawItem> m_items;
     std::vector<uint32_t> m_order;        // every item, grouped by mesh

@@ -114,10 +114,7 @@ void Dropdown::BuildBlocker() {
     canvas.SetOverrideSorting(true);
     canvas.SetSortingOrder(kBlockerSortingOrder);
     blocker.gameObject().AddComponent<Image>().SetColor({0.0f, 0.0f, 0.0f, 0.0f});
-    Ref<Dropdown> self(this);
-    blocker.gameObject().AddComponent<Button>().onClick().AddListener([self] {
-        if (self) self->Hide();
-    });
+    blocker.gameObject().AddComponent<Button>().onClick().Connect(*this, [this] { Hide(); });
     m_blocker = &blocker.gameObject();
 }
 
@@ -172,11 +169,9 @@ void Dropdown::BuildItem(GameObject& content, int index) {
     RectTransform& item = CreateUIObject(scene(), "Item " + std::to_string(index), &content.transform());
     item.SetSizeDelta(Vec2(0.0f, m_style.itemHeight));
     item.gameObject().AddComponent<Image>().SetColor(index == m_value ? m_style.selectedItem : m_style.item);
-    Ref<Dropdown> self(this);
-    item.gameObject().AddComponent<Button>().onClick().AddListener([self, index] {
-        if (!self) return;
-        self->SetValue(index);
-        self->Hide();
+    item.gameObject().AddComponent<Button>().onClick().Connect(*this, [this, index] {
+        SetValue(index);
+        Hide();
     });
     RectTransform& label = CreateUIObject(scene(), "Label", &item.transform());
     label.Stretch(kLabelInset, 0.0f, kLabelInset, 0.0f);

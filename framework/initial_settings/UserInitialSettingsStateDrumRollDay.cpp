@@ -21,9 +21,7 @@ void UserInitialSettingsStateDrumRollDay::Init() {
 }
 
 std::function<void()> UserInitialSettingsStateDrumRollDay::callbackcorrectDate() {
-    return [self = engine::Ref<UserInitialSettingsStateDrumRollDay>(this)] {
-        if (self) self->correctDate();
-    };
+    return WhileAlive([this] { correctDate(); });
 }
 
 void UserInitialSettingsStateDrumRollDay::Store() {

@@ -6,11 +6,9 @@ namespace Zephra {
 
 void MainGameCameraManager::Init() {
     if (m_characterCameraManager) m_characterCameraManager->Init();
-    // The setter outlives this scene in a static; through a Ref it does nothing once we are gone.
-    WorkMainGame::s_changeCameraBlendTime = [self =
-                                                 engine::Ref<MainGameCameraManager>(this)](float blendTime) {
-        if (self) self->callbackChangeCameraBlendTime(blendTime);
-    };
+    // The setter outlives this scene in a static; it does nothing once we are gone.
+    WorkMainGame::s_changeCameraBlendTime =
+        WhileAlive([this](float blendTime) { callbackChangeCameraBlendTime(blendTime); });
     WorkMainGame::s_uiCamera = m_uiCamera;
 }
 

@@ -53,9 +53,7 @@ void MainGamePlayer::Init(engine::Transform* cadaverParent) {
     s_xAxis = static_cast<float>(tuning.playerXsensitivity());
     s_ySpeed = tuning.playerSpeed();
     if (m_rescueManager_Rig) {
-        m_rescueManager_Rig->Init(cadaverParent, [self = engine::Ref<MainGamePlayer>(this)] {
-            if (self) self->RescuePeople();
-        });
+        m_rescueManager_Rig->Init(cadaverParent, WhileAlive([this] { RescuePeople(); }));
     }
     m_destinationY = kInitHeight;
 }
@@ -213,14 +211,8 @@ void MainGamePlayer::ShootDown() {
 
 void MainGamePlayer::RescuePeople() {
     if (m_state != State::Play || !m_rescueManager_Rig) return;
-    const engine::Ref<MainGamePlayer> self(this);
-    m_rescueManager_Rig->RescuePeople(
-        [self] {
-            if (self) self->RescuePeople();
-        },
-        [self](MainGameRigHelpPeople& dead) {
-            if (self) self->DeadPeople(dead);
-        });
+    m_rescueManager_Rig->RescuePeople(WhileAlive([this] { RescuePeople(); }),
+                                      WhileAlive([this](MainGameRigHelpPeople& dead) { DeadPeople(dead); }));
     m_destinationY = TargetHeight();
 }
 

@@ -34,9 +34,7 @@ void MainGamePlayerBodyManager::PassingGimmickGate() {
 }
 
 std::function<void()> MainGamePlayerBodyManager::callbackStorePeopleMethod() {
-    return [self = engine::Ref<MainGamePlayerBodyManager>(this)] {
-        if (self) self->callbackStorePeople();
-    };
+    return WhileAlive([this] { callbackStorePeople(); });
 }
 
 void MainGamePlayerBodyManager::callbackStorePeople() {

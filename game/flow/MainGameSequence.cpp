@@ -41,23 +41,15 @@ void MainGameSequence::Awake() {
 void MainGameSequence::Start() {
     engine().Get<engine::TweenManager>().SetCapacity(kTweenCapacity, kTweenSequenceCapacity);
     WorkMainGame::Init();
-    const engine::Ref<MainGameSequence> self(this);
     if (MainGameUpdateManager* update = updateManager()) {
-        update->Init(
-            m_objectManager.get(), m_uiManager.get(), m_cameraManager.get(),
-            [self] {
-                if (self) self->callbackResult();
-            },
-            [self] {
-                if (self) self->callbackFinishGame();
-            });
+        update->Init(m_objectManager.get(), m_uiManager.get(), m_cameraManager.get(),
+                     WhileAlive([this] { callbackResult(); }), WhileAlive([this] { callbackFinishGame(); }));
     }
     if (m_objectManager) m_objectManager->Init();
     if (m_cameraManager) m_cameraManager->Init();
     if (m_uiManager)
-        m_uiManager->Init(m_cameraManager ? m_cameraManager->uiCamera() : nullptr, [self] {
-            if (self) self->callbackFinishGame();
-        });
+        m_uiManager->Init(m_cameraManager ? m_cameraManager->uiCamera() : nullptr,
+                          WhileAlive([this] { callbackFinishGame(); }));
     if (m_settings.steeringCanvas && m_cameraManager)
         m_settings.steeringCanvas->SetWorldCamera(m_cameraManager->uiCamera());
     if (m_cameraManager && m_objectManager)
@@ -73,10 +65,7 @@ void MainGameSequence::Start() {
 
 engine::Routine MainGameSequence::yWaitPressButton() {
     co_await engine::WaitSeconds(kTitleDelay);
-    if (m_uiManager)
-        m_uiManager->DrawTitle([self = engine::Ref<MainGameSequence>(this)] {
-            if (self) self->startGame();
-        });
+    if (m_uiManager) m_uiManager->DrawTitle(WhileAlive([this] { startGame(); }));
 }
 
 void MainGameSequence::startGame() {
@@ -89,14 +78,8 @@ void MainGameSequence::startGame() {
 
 void MainGameSequence::callbackResult() {
     if (!m_uiManager) return;
-    const engine::Ref<MainGameSequence> self(this);
-    m_uiManager->DrawResult(
-        [self] {
-            if (self) self->playAdvertisementMovie();
-        },
-        [self] {
-            if (self) self->finishResultMove();
-        });
+    m_uiManager->DrawResult(WhileAlive([this] { playAdvertisementMovie(); }),
+                            WhileAlive([this] { finishResultMove(); }));
 }
 
 void MainGameSequence::playAdvertisementMovie() {

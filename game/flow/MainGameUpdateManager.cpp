@@ -19,7 +19,6 @@ using GameCamera = MainGameCameraManager::GameCamera;
 
 void MainGameUpdateManager::ResetStatics() {
     s_keyValueChangeCallback = nullptr;
-    s_keyValueTarget.reset();
     s_clearGameCallback = nullptr;
     s_failedGameCallback = nullptr;
 }
@@ -30,22 +29,12 @@ void MainGameUpdateManager::Init(MainGameObjectManager* objectManager, MainGameU
     m_objectManager = objectManager;
     m_uiManager = uiManager;
     m_cameraManager = mainCamera;
-    // A Ref, not this: the callbacks outlive the scene, and a stale one must do nothing.
-    const engine::Ref<MainGameUpdateManager> self(this);
-    // The steering callback is copied on every drag frame: it holds only a number, so the copy
-    // stays inside the function object, and a copy from an earlier Init does nothing.
-    s_keyValueTarget = self;
-    const uint64_t generation = ++s_keyValueGeneration;
-    s_keyValueChange([generation](float speed) {
-        if (generation != s_keyValueGeneration) return;
-        if (MainGameUpdateManager* target = s_keyValueTarget.get()) target->callbackDragKey(speed);
-    });
-    s_clearGame([self] {
-        if (self) self->clearGame();
-    });
-    s_failedGame([self] {
-        if (self) self->failedGame();
-    });
+    // The callbacks outlive the scene: bound to this manager's lifetime, a stale one does nothing.
+    // The steering callback is copied on every drag frame; the bound function is small and plain,
+    // so the copy stays inside the function object and allocates nothing.
+    s_keyValueChange(WhileAlive([this](float speed) { callbackDragKey(speed); }));
+    s_clearGame(WhileAlive([this] { clearGame(); }));
+    s_failedGame(WhileAlive([this] { failedGame(); }));
     m_callbackResult = std::move(callbackResult);
     m_callbackFinishGame = std::move(callbackFinishGame);
     m_state = State::Non;

@@ -21,8 +21,9 @@ class MainGameUIManager;
 // It publishes three static callbacks through which the steering input and the craft report to
 // it; Init binds them to this manager, and until then (and in tests) whoever sets them receives the
 // reports. Each one may be unset: the invokers check and skip. The callbacks outlive the scene;
-// the objects that invoke them do not, and the bound manager is held by a Ref, so a stale callback
-// does nothing. All waits run on scaled game time. Main thread only; no per-frame work.
+// the objects that invoke them do not, and the bound ones end with the manager's lifetime
+// connection, so a stale callback does nothing. All waits run on scaled game time. Main thread only; no
+// per-frame work.
 class MainGameUpdateManager : public engine::Component {
 public:
     enum class State : int32_t { Non = 0, Play = 1, Finish = 2 };
@@ -76,8 +77,6 @@ private:
     void storeLateBest() const;
 
     static inline KeyValueChange s_keyValueChangeCallback;
-    static inline engine::Ref<MainGameUpdateManager> s_keyValueTarget;
-    static inline uint64_t s_keyValueGeneration = 0;
     static inline GameEvent s_clearGameCallback;
     static inline GameEvent s_failedGameCallback;
 

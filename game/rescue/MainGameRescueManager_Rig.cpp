@@ -64,13 +64,11 @@ void MainGameRescueManager_Rig::SetPosition(const engine::Vec3& position) {
 float MainGameRescueManager_Rig::StorePeople(float helicopterY, Callback callbackStorePeopleMethod) {
     m_callbackStorePeopleMethod = std::move(callbackStorePeopleMethod);
     GameSoundEvents::Raise(engine(), GameSound::GateStore, static_cast<int>(m_rescuePeoples.size()));
-    const engine::Ref<MainGameRescueManager_Rig> self(this);
     for (size_t i = 0; i < m_rescuePeoples.size(); ++i) {
         if (MainGameRigHelpPeople* people = m_rescuePeoples[i].get()) {
-            people->StorePeople(helicopterY, kStoreFirst + kStoreEach * static_cast<float>(i),
-                                [self](MainGameRigHelpPeople& stored) {
-                                    if (self) self->callbackStorePeople(stored);
-                                });
+            people->StorePeople(
+                helicopterY, kStoreFirst + kStoreEach * static_cast<float>(i),
+                WhileAlive([this](MainGameRigHelpPeople& stored) { callbackStorePeople(stored); }));
         }
     }
     return kStoreFirst + kStoreEach * static_cast<float>(m_rescuePeoples.size());

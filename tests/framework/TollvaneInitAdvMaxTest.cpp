@@ -308,6 +308,16 @@ TEST_F(TollvaneInitAdvMaxTest, ItsCallbacksDoNothingOnceTheControllerIsGone) {
     EXPECT_EQ(ads().calls().size(), callsBefore);
 }
 
+TEST_F(TollvaneInitAdvMaxTest, ItsAdListenersLeaveTheNetworkWithTheController) {
+    Start();
+    const int subscribed = ads().listenerCount();
+    ASSERT_GT(subscribed, 1);  // the initialised event and every ad event it handles
+    engine().scenes().persistent().Destroy(controller().gameObject());
+    EXPECT_EQ(ads().Count("RemoveListener"), 0) << "destruction takes effect at the end of the frame";
+    Step();
+    EXPECT_EQ(ads().Count("RemoveListener"), subscribed);
+}
+
 // On the local network, whose loaded ads expire: the controller's retry keeps both kinds ready for
 // a session far longer than an ad lives.
 class TollvaneInitAdvMaxOnLocalNetworkTest : public frameworktest::FrameworkFixture {

@@ -4,7 +4,7 @@
 //   contact_sheet OUT.png COLUMNS FACTOR IN.png...
 //
 // Pictures of different sizes share a cell as large as the largest. Labels are drawn with the
-// renderer's own font atlas; images are read and written through engine/gl/RgbaImage.
+// renderer's own font atlas; images are read and written through engine/render/RgbaImage.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

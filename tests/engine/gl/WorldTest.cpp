@@ -58,10 +58,10 @@ protected:
     std::shared_ptr<engine::AnimatorController> MakeController() {
         auto controller = std::make_shared<engine::AnimatorController>("Test");
         controller->AddLayer("Base")
-            .AddState("Idle", 1.0f, true)
-            .AddState("Escape", 0.6f, true)
-            .AddState("Fall", 0.8f, false)
-            .AddState("pqx_mt_heli_add", 0.4f, false);
+            .AddState("Idle", 1.0f, true, engine::PoseMotion::Idle)
+            .AddState("Escape", 0.6f, true, engine::PoseMotion::Run)
+            .AddState("Fall", 0.8f, false, engine::PoseMotion::Fall)
+            .AddState("pqx_mt_heli_add", 0.4f, false, engine::PoseMotion::Pulse);
         return controller;
     }
 

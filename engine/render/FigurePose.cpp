@@ -1,38 +1,12 @@
-#include "engine/gl/PoseMotion.h"
+#include "engine/render/FigurePose.h"
 
 #include <glm/ext/matrix_transform.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <initializer_list>
 
-namespace engine::gl {
+namespace engine {
 namespace {
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-    if (word.size() > text.size()) return false;
-    for (size_t start = 0; start + word.size() <= text.size(); ++start) {
-        bool same = true;
-        for (size_t i = 0; i < word.size() && same; ++i) {
-            same = std::tolower(static_cast<unsigned char>(text[start + i])) == word[i];
-        }
-        if (same) return true;
-    }
-    return false;
-}
-
-bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](std::string_view word) { return ContainsNoCase(text, word); });
-}
-
-// "…_add" or "…_add" followed by digits.
-bool EndsInAdd(std::string_view name) {
-    size_t end = name.size();
-    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;
-    return end >= 4 && ContainsNoCase(name.substr(end - 4, 4), "_add");
-}
 
 Mat4 Translate(const Vec3& offset) {
     return glm::translate(Mat4(1.0f), offset);
@@ -108,23 +82,6 @@ Mat4 Limb(const Vec3& joint, float length, float thickness, float swing, float s
 
 }  // namespace
 
-PoseMotion MotionForStateName(std::string_view name) {
-    if (ContainsAny(name, {"fall", "die", "dead"})) return PoseMotion::Fall;
-    if (ContainsAny(name, {"attack"})) return PoseMotion::Attack;
-    if (ContainsAny(name, {"escape", "run", "walk", "chase", "flee"})) return PoseMotion::Run;
-    if (ContainsAny(name, {"idle", "hang", "wait", "stand"})) return PoseMotion::Idle;
-    if (ContainsAny(name, {"pulse", "scale"}) || EndsInAdd(name)) return PoseMotion::Pulse;
-    return PoseMotion::None;
-}
-
-PoseMotion PoseMotionCache::Get(int32_t shortNameHash, std::string_view shortName) {
-    auto found = m_motions.find(shortNameHash);
-    if (found != m_motions.end()) return found->second;
-    const PoseMotion motion = MotionForStateName(shortName);
-    m_motions.emplace(shortNameHash, motion);
-    return motion;
-}
-
 float MotionPhase(float normalizedTime, bool loop) {
     if (!std::isfinite(normalizedTime) || normalizedTime <= 0.0f) return 0.0f;
     if (!loop) return std::min(normalizedTime, 1.0f);
@@ -180,4 +137,4 @@ void PoseFigure(const Bounds& meshBounds, PoseMotion motion, float phase, Figure
                 0.92f};
 }
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/gl/PoseMotion.h"
+#include "engine/render/FigurePose.h"
 
 #include <gtest/gtest.h>
 
@@ -6,54 +6,24 @@
 
 #include "engine/render/ProceduralMesh.h"
 
+using engine::FigureMesh;
+using engine::FigureParts;
+using engine::PoseMotion;
 using engine::Vec3;
 using engine::Vec4;
-using engine::gl::FigureMesh;
-using engine::gl::FigureParts;
-using engine::gl::PoseMotion;
 
 namespace {
 
-struct NameCase {
-    const char* name;
-    PoseMotion motion;
-};
-
-TEST(PoseMotionTest, StateNamesMapToMotions) {
-    const NameCase cases[] = {
-        {"Escape", PoseMotion::Run},
-        {"RUN_FAST", PoseMotion::Run},
-        {"Walk", PoseMotion::Run},
-        {"Fall", PoseMotion::Fall},
-        {"Dead", PoseMotion::Fall},
-        {"FallAttack", PoseMotion::Fall},  // the first row that matches wins
-        {"Attack", PoseMotion::Attack},
-        {"Idle", PoseMotion::Idle},
-        {"Hang", PoseMotion::Idle},
-        {"pqx_mt_heli_add", PoseMotion::Pulse},
-        {"pqx_mt_rcee0101_add00", PoseMotion::Pulse},
-        {"ScalePulse", PoseMotion::Pulse},
-        {"address", PoseMotion::None},
-        {"Default", PoseMotion::None},
-        {"", PoseMotion::None},
-    };
-    for (const NameCase& c : cases) EXPECT_EQ(engine::gl::MotionForStateName(c.name), c.motion) << c.name;
-
-    engine::gl::PoseMotionCache cache;
-    EXPECT_EQ(cache.Get(7, "Escape"), PoseMotion::Run);
-    EXPECT_EQ(cache.Get(7, "ignored once cached"), PoseMotion::Run);
-}
-
 TEST(PoseMotionTest, PhaseWrapsLoopsAndHoldsTheEndOfOthers) {
-    EXPECT_FLOAT_EQ(engine::gl::MotionPhase(2.25f, true), 0.25f);
-    EXPECT_FLOAT_EQ(engine::gl::MotionPhase(1.7f, false), 1.0f);
-    EXPECT_FLOAT_EQ(engine::gl::MotionPhase(0.4f, false), 0.4f);
-    EXPECT_FLOAT_EQ(engine::gl::MotionPhase(-3.0f, true), 0.0f);
-    EXPECT_FLOAT_EQ(engine::gl::MotionPhase(std::nanf(""), true), 0.0f);
+    EXPECT_FLOAT_EQ(engine::MotionPhase(2.25f, true), 0.25f);
+    EXPECT_FLOAT_EQ(engine::MotionPhase(1.7f, false), 1.0f);
+    EXPECT_FLOAT_EQ(engine::MotionPhase(0.4f, false), 0.4f);
+    EXPECT_FLOAT_EQ(engine::MotionPhase(-3.0f, true), 0.0f);
+    EXPECT_FLOAT_EQ(engine::MotionPhase(std::nanf(""), true), 0.0f);
 
-    EXPECT_FLOAT_EQ(engine::gl::PulseScale(0.0f), 1.0f);
-    EXPECT_NEAR(engine::gl::PulseScale(1.0f), 1.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(engine::gl::PulseScale(0.5f), engine::gl::kPulseScale);
+    EXPECT_FLOAT_EQ(engine::PulseScale(0.0f), 1.0f);
+    EXPECT_NEAR(engine::PulseScale(1.0f), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(engine::PulseScale(0.5f), engine::kPulseScale);
 }
 
 // A person's body: the default capsule, 1 wide and 2 high, feet at y = -1.
@@ -61,14 +31,14 @@ class FigureTest : public ::testing::Test {
 protected:
     FigureParts Pose(PoseMotion motion, float phase) {
         FigureParts parts;
-        engine::gl::PoseFigure(body.bounds(), motion, phase, parts);
+        engine::PoseFigure(body.bounds(), motion, phase, parts);
         return parts;
     }
-    static Vec3 Apply(const engine::gl::FigurePart& part, const Vec3& local) {
+    static Vec3 Apply(const engine::FigurePart& part, const Vec3& local) {
         return Vec3(part.local * Vec4(local, 1.0f));
     }
     // The far end of a limb (the unit capsule hangs from its top, y = 1, to its bottom, y = -1).
-    static Vec3 LimbEnd(const engine::gl::FigurePart& part) { return Apply(part, {0, -1, 0}); }
+    static Vec3 LimbEnd(const engine::FigurePart& part) { return Apply(part, {0, -1, 0}); }
 
     engine::Mesh body = engine::MakeCapsule();
     engine::Mesh limb = engine::MakeCapsule();
