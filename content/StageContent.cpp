@@ -62,6 +62,28 @@ engine::GameObject* Place(engine::GameObject& parent, const std::string& templat
     return &placed;
 }
 
+std::vector<Zephra::MainGameStageInfo::FloorBox> FloorBoxesOf(const std::vector<FloorBoxDesc>& floor) {
+    std::vector<Zephra::MainGameStageInfo::FloorBox> boxes;
+    boxes.reserve(floor.size());
+    for (const FloorBoxDesc& box : floor) boxes.push_back({box.centre, box.size});
+    return boxes;
+}
+
+// A gate's or the goal's pass trigger reaches across the whole floor where it stands, so no lane of
+// the course flies past it.
+void SpanTheFloor(engine::GameObject* placed, const std::vector<Zephra::MainGameStageInfo::FloorBox>& floor) {
+    if (!placed) return;
+    const Vec3 at = placed->transform().localPosition();
+    const std::optional<engine::Vec2> span = Zephra::MainGameStageInfo::FloorSpan(floor, at.z);
+    if (!span) return;
+    for (engine::BoxCollider* box : placed->GetComponents<engine::BoxCollider>()) {
+        if (!box->isTrigger()) continue;
+        const float scale = placed->transform().localScale().x;
+        box->SetSize(Vec3((span->y - span->x) / scale, box->size().y, box->size().z));
+        box->SetCenter(Vec3((0.5f * (span->x + span->y) - at.x) / scale, box->center().y, box->center().z));
+    }
+}
+
 void PlaceAll(engine::GameObject& stage, std::string_view group, const std::vector<PlacedDesc>& placed) {
     engine::GameObject& parent = AddChild(stage, group);
     for (const PlacedDesc& item : placed) Place(parent, item.templateName, item.position);
@@ -124,16 +146,19 @@ void BuildStage(engine::GameObject& root, const StageLayout& layout) {
     PlaceAll(root, "People", layout.people);
     PlaceAll(root, "Enemies", layout.enemies);
     engine::GameObject& gimmicks = AddChild(root, "Gimmicks");
+    const std::vector<Zephra::MainGameStageInfo::FloorBox> floor = FloorBoxesOf(layout.floor);
     if (layout.startGate) Place(gimmicks, layout.startGate->templateName, layout.startGate->position);
-    for (const PlacedDesc& gate : layout.gates) Place(gimmicks, gate.templateName, gate.position);
+    for (const PlacedDesc& gate : layout.gates)
+        SpanTheFloor(Place(gimmicks, gate.templateName, gate.position), floor);
     for (const PlacedDesc& obstacle : layout.obstacles) {
         // The template is kObstacleWidth across; a wider or narrower one is stretched along x.
         if (engine::GameObject* placed = Place(gimmicks, obstacle.templateName, obstacle.position))
             placed->transform().SetLocalScale(Vec3(obstacle.width / kObstacleWidth, 1.0f, 1.0f));
     }
-    Place(gimmicks, layout.goal.templateName, layout.goal.position);
+    SpanTheFloor(Place(gimmicks, layout.goal.templateName, layout.goal.position), floor);
     PlaceCameraSwitches(root, layout.cameras);
     Zephra::MainGameStageInfo::Settings settings;
+    settings.floor = floor;
     settings.clouds = PlaceClouds(root, layout.clouds);
     settings.navMeshData = NavigationOf(layout.floor);
     root.AddComponent<Zephra::MainGameStageInfo>(std::move(settings));

@@ -8,7 +8,7 @@ namespace engine {
 class Transform;
 
 // The body of a virtual camera: while the camera on the same object has a follow target, the camera
-// sits at the target's world position plus this offset (world axes), set each frame before
+// sits at the target's drawn world position plus this offset (world axes), set each frame before
 // LateUpdate. The offset may change at any time (a tween drives it through SetOffset); it is readable
 // on an inactive object too (reference cameras).
 class FollowOffset : public Component {
@@ -18,7 +18,8 @@ public:
     const Vec3& offset() const { return m_offset; }
     void SetOffset(const Vec3& offset) { m_offset = offset; }
 
-    // The camera position this body asks for, given the follow target.
+    // The camera position this body asks for, given the follow target: its drawn position, so the
+    // camera moves as smoothly as what it follows (DrawnPoses.h).
     Vec3 PositionFor(const Transform& target) const;
 
 private:

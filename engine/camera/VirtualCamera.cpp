@@ -36,7 +36,7 @@ void VirtualCamera::ApplyFollow() {
 void VirtualCamera::ApplyLookAt() {
     const Transform* target = m_lookAt.get();
     if (!target) return;
-    const Vec3 direction = target->position() - transform().position();
+    const Vec3 direction = engine().drawnPoses().DrawnPosition(*target) - transform().position();
     const float length = glm::length(direction);
     if (length < 1e-5f) return;
     const Vec3 forward = direction / length;

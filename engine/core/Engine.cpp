@@ -69,9 +69,12 @@ void Engine::Frame(float deltaSeconds) {
         m_fixedAccumulator -= step;
         m_time.fixedTime += step;
         ++m_time.fixedStepsThisFrame;
+        m_drawnPoses.BeginStep();
         m_scenes->ForEachScene([](Scene& scene) { scene.RunFixedUpdate(); });
         ForEachHook([&](FrameHooks& hooks) { hooks.OnFixedStep(m_time.fixedDeltaTime); });
+        m_drawnPoses.EndStep();
     }
+    if (step > 0.0) m_drawnPoses.SetFraction(static_cast<float>(m_fixedAccumulator / step));
 
     ForEachHook([&](FrameHooks& hooks) { hooks.OnInput(m_time); });
     m_scenes->ForEachScene([](Scene& scene) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/DrawnPoses.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -40,6 +41,8 @@ public:
     TemplateRegistry& templates() { return m_templates; }
     RoutineRunner& routines() { return m_routines; }
     Screen& screen() { return m_screen; }
+    // Where things moved by the physics steps are drawn this frame (see DrawnPoses.h).
+    const DrawnPoses& drawnPoses() const { return m_drawnPoses; }
 
     // An engine-wide service, created on first use as T(Engine&) and kept until the engine ends.
     template <typename T>
@@ -85,6 +88,7 @@ private:
     Screen m_screen;
     TemplateRegistry m_templates;
     RoutineRunner m_routines;
+    DrawnPoses m_drawnPoses;
     std::vector<FrameHooks*> m_hooks;
     bool m_hooksDirty = false;
     bool m_inFrame = false;

@@ -4,9 +4,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/DrawnPoses.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+Transform::~Transform() {
+    if (m_drawnPoses) m_drawnPoses->Forget(*this);
+}
 
 const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
     return m_gameObject.lifeToken();
@@ -34,16 +39,19 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::SetLocalPosition(const Vec3& position) {
+    DrawnPoses::NoteMove(*this);
     m_localPosition = position;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& rotation) {
+    DrawnPoses::NoteMove(*this);
     m_localRotation = glm::normalize(rotation);
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& scale) {
+    DrawnPoses::NoteMove(*this);
     m_localScale = scale;
     MarkDirty();
 }
@@ -96,6 +104,7 @@ void Transform::SetRotation(const Quat& rotation) {
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
     // As SetPosition then SetRotation, with the subtree marked once: physics writes every body's
     // pose back through here each step.
+    DrawnPoses::NoteMove(*this);
     if (m_parent) {
         m_localPosition = m_parent->InverseTransformPoint(position);
         m_localRotation = glm::normalize(glm::inverse(m_parent->rotation()) * rotation);
@@ -119,6 +128,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quat worldRotation = rotation();
     const Vec3 worldScale = lossyScale();
     const bool wasActive = m_gameObject.activeInHierarchy();
+    DrawnPoses::NoteReparent(*this);
     DetachFromParent();
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 namespace engine {
 
+class DrawnPoses;
 class GameObject;
 
 // Placement of a game object: local position, rotation and scale under an optional parent.
@@ -15,6 +17,7 @@ class GameObject;
 class Transform {
 public:
     explicit Transform(GameObject& owner) : m_gameObject(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -65,6 +68,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class DrawnPoses;
     void MarkDirty();
     void DetachFromParent();
 
@@ -80,6 +84,9 @@ private:
     mutable bool m_dirty = true;
     mutable bool m_inverseStale = true;
     bool m_hasChanged = true;
+    // The drawn-pose record of this transform while a physics step moved it (DrawnPoses).
+    DrawnPoses* m_drawnPoses = nullptr;
+    int32_t m_drawnSlot = -1;
 
     void UpdateWorld() const;
 };

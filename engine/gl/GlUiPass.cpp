@@ -21,8 +21,9 @@ constexpr float kUnderlineOffset = 0.12f;  // below the baseline, in ems
 constexpr float kUnderlineThickness = 0.06f;
 
 // RectTransform lists corners bottom-left, top-left, top-right, bottom-right.
-QuadCorners FromWorldCorners(const std::array<Vec3, 4>& corners) {
-    return {corners[0], corners[3], corners[2], corners[1]};
+QuadCorners FromWorldCorners(const std::array<Vec3, 4>& corners, const Mat4& drawn) {
+    auto at = [&](const Vec3& corner) { return Vec3(drawn * Vec4(corner, 1.0f)); };
+    return {at(corners[0]), at(corners[3]), at(corners[2]), at(corners[1])};
 }
 
 QuadCorners LocalQuad(const Mat4& toWorld, float left, float bottom, float right, float top) {
@@ -57,6 +58,7 @@ void GlUiPass::Collect(int width, int height) {
             } else {
                 item.kind = Kind::World;
                 item.camera = canvas.eventCamera();
+                item.drawn = m_engine.drawnPoses().CorrectionFor(graphic.transform());
             }
             const int layer = graphic.gameObject().layer();
             item.layerBit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
@@ -127,27 +129,27 @@ void GlUiPass::RenderOverlays(int width, int height, RenderStats& stats) {
 
 void GlUiPass::Draw(const Item& item) {
     if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
-        DrawImage(*image);
+        DrawImage(*image, item.drawn);
     } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
-        DrawText(*text);
+        DrawText(*text, item.drawn);
     }
 }
 
-void GlUiPass::DrawImage(const Image& image) {
+void GlUiPass::DrawImage(const Image& image, const Mat4& drawn) {
     const RectTransform* rect = image.rectTransform();
     if (!rect) return;
     // Sprites have no pictures yet: they show as their rectangle in their colour.
     const float radius = image.shape() == Image::Shape::RoundedRectangle ? image.cornerRadius() : 0.0f;
-    m_shapes.Rectangle(FromWorldCorners(rect->WorldCorners()), rect->rect().size(), radius,
+    m_shapes.Rectangle(FromWorldCorners(rect->WorldCorners(), drawn), rect->rect().size(), radius,
                        image.drawColor());
 }
 
-void GlUiPass::DrawText(const Text& text) {
+void GlUiPass::DrawText(const Text& text, const Mat4& drawn) {
     const RectTransform* rect = text.rectTransform();
     const Color color = text.drawColor();
     if (!rect || !(color.a > 0.0f) || text.displayText().empty()) return;
     const FontAtlas& atlas = m_shapes.atlas();
-    const Mat4& toWorld = rect->transform().localToWorldMatrix();
+    const Mat4 toWorld = drawn * rect->transform().localToWorldMatrix();
     const float size = text.fontSize();
     const TextLayoutResult& layout = text.Layout();
     for (const GlyphBox& cell : layout.glyphs) {

@@ -42,13 +42,14 @@ private:
         const Camera* camera = nullptr;  // the camera of a camera-mode canvas; world: the clip's camera
         uint32_t layerBit = 1;
         std::optional<PixelRect> clip;
+        Mat4 drawn{1.0f};  // world space: from the simulated to the drawn placement (DrawnPoses.h)
     };
 
     std::optional<PixelRect> ClipOf(const std::vector<const RectTransform*>& masks,
                                     const Camera* camera) const;
     void Draw(const Item& item);
-    void DrawImage(const Image& image);
-    void DrawText(const Text& text);
+    void DrawImage(const Image& image, const Mat4& drawn);
+    void DrawText(const Text& text, const Mat4& drawn);
 
     Engine& m_engine;
     GlShapeBatch& m_shapes;

@@ -8,6 +8,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/ParticleEffect.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gl/GlShaderSources.h"
 #include "engine/gl/ShadowFit.h"
@@ -219,7 +220,8 @@ void GlWorldPass::AddRenderer(const Renderer& renderer) {
     PoseMotion motion = PoseMotion::None;
     float phase = 0.0f;
     FindAnimation(renderer, skinned != nullptr, pulse, pivot, motion, phase);
-    Mat4 world = renderer.localToWorldMatrix();
+    // Drawn, not simulated: what the physics steps move is drawn between its last two poses.
+    Mat4 world = renderer.engine().drawnPoses().DrawnMatrix(renderer.transform());
     if (pulse != 1.0f) {
         world = glm::translate(Mat4(1.0f), pivot) * glm::scale(Mat4(1.0f), Vec3(pulse)) *
                 glm::translate(Mat4(1.0f), -pivot) * world;
@@ -252,7 +254,7 @@ void GlWorldPass::FindAnimation(const Renderer& renderer, bool figure, float& pu
             if (found == PoseMotion::Pulse) {
                 if (pulseFound) continue;
                 pulse = PulseScale(MotionPhase(info.normalizedTime, info.loop));
-                pivot = animator.transform().position();
+                pivot = animator.engine().drawnPoses().DrawnPosition(animator.transform());
                 pulseFound = true;
             } else if (found != PoseMotion::None && !motionFound) {
                 motion = found;

@@ -5,6 +5,7 @@
 
 #include "app/WorkMainGame.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/GameSoundEvents.h"
 #include "game/craft/MainGamePlayerBodyManager.h"
@@ -39,6 +40,9 @@ MainGamePlayer::MainGamePlayer(Settings settings)
 
 void MainGamePlayer::Awake() {
     m_cacheRigidbody = GetComponent<engine::Rigidbody>();
+    if (const auto* hull = GetComponent<engine::BoxCollider>()) {
+        m_halfWidth = 0.5f * hull->size().x * transform().lossyScale().x;
+    }
     if (m_breakSmoke) m_breakSmoke->gameObject().SetActive(false);
     if (m_shootDownSmoke) m_shootDownSmoke->gameObject().SetActive(false);
 }
@@ -86,9 +90,22 @@ void MainGamePlayer::Move() {
     m_speed.x -= steering;
     if (m_cacheRigidbody) {
         const float vy = m_cacheRigidbody->velocity().y;
-        m_cacheRigidbody->SetVelocity(engine::Vec3(steering * s_ySpeed * h, vy, m_speed.y * s_ySpeed * h));
+        const float vx = HoldOverCourse(steering * s_ySpeed * h, h);
+        m_cacheRigidbody->SetVelocity(engine::Vec3(vx, vy, m_speed.y * s_ySpeed * h));
     }
     if (m_playerBodyManager) m_playerBodyManager->SetRotate(steering * kBankPerSteering);
+}
+
+// The sideways speed that keeps the hull over the floor at the end of this step.
+float MainGamePlayer::HoldOverCourse(float velocityX, float h) const {
+    if (!m_courseSpan || !(h > 0.0f)) return velocityX;
+    const engine::Vec3 position = transform().position();
+    const std::optional<engine::Vec2> span = m_courseSpan(position.z);
+    if (!span) return velocityX;
+    float left = span->x + m_halfWidth;
+    float right = span->y - m_halfWidth;
+    if (left > right) left = right = 0.5f * (span->x + span->y);  // a floor narrower than the craft
+    return std::clamp(velocityX, (left - position.x) / h, (right - position.x) / h);
 }
 
 void MainGamePlayer::ApproachHeight() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/animation/ParticleEffect.h"
@@ -72,6 +74,9 @@ public:
 
     explicit MainGamePlayer(Settings settings);
 
+    // The x span of the floor at a forward position (world units, left then right), or none.
+    using CourseSpan = std::function<std::optional<engine::Vec2>(float z)>;
+
     // Called once by the object manager after the stage is placed: publishes the craft's transform,
     // copies the tuning and wires the rig with cadaverParent and this craft's catch callback.
     void Init(engine::Transform* cadaverParent);
@@ -80,6 +85,9 @@ public:
     // Called by the game flow with a drag's movement in reference units while play is on: adds
     // speedX / s_xAxis to the steering still to be flown.
     void SetSpeed(float speedX);
+    // Called by the object manager with the placed stage's floor: steering never takes the craft's
+    // hull past the floor's edges.
+    void SetCourse(CourseSpan courseSpan) { m_courseSpan = std::move(courseSpan); }
     // The catch callback of the rope and the hanging people: a new person joins the chain (Play only).
     void RescuePeople();
     // The death callback of a hanging person that touched an obstacle (Play only).
@@ -108,6 +116,7 @@ protected:
 private:
     float TargetHeight() const;
     void Move();
+    float HoldOverCourse(float velocityX, float h) const;
     void ApproachHeight();
     void ReachGoal(engine::GameObject& goal);
     void PassGate(engine::GameObject& gate);
@@ -126,6 +135,8 @@ private:
     engine::TweenHandle m_tweenMoveY;
     float m_destinationY = 0.0f;
     float m_failedZ = 0.0f;
+    CourseSpan m_courseSpan;
+    float m_halfWidth = 0.0f;  // of the hull, fetched on creation
 };
 
 }  // namespace Zephra

@@ -22,6 +22,11 @@ void MainGameObjectManager::Init() {
     if (m_stage) m_stage->Init();
     if (!m_player) return;
     m_player->Init(m_cadaverParent.get());
+    if (m_stage) {
+        m_player->SetCourse([stage = engine::Ref<MainGameStageInfo>(m_stage)](float z) {
+            return stage ? stage->FloorSpanAt(z) : std::optional<engine::Vec2>();
+        });
+    }
     m_player->transform().SetPosition(kStartPosition);
 }
 
@@ -44,7 +49,8 @@ void MainGameObjectManager::PlaceStage() {
 
 void MainGameObjectManager::Update() {
     if (!m_player || !m_cameraTransform) return;
-    const engine::Vec3 craft = m_player->transform().position();
+    // The craft's drawn position, so the cameras move as smoothly as the craft is drawn.
+    const engine::Vec3 craft = engine().drawnPoses().DrawnPosition(m_player->transform());
     m_cameraTransform->SetPosition(engine::Vec3(0.0f, craft.y, craft.z));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,13 +29,28 @@ public:
     static constexpr std::string_view kStartGateTag = "GimmickStartGate";
     static constexpr float kGateOpenSeconds = 0.2f;
 
+    // One walkable floor box of the layout, in the stage's own coordinates.
+    struct FloorBox {
+        engine::Vec3 centre{0.0f};
+        engine::Vec3 size{0.0f};
+    };
+
     struct Settings {
         std::vector<engine::Ref<engine::MeshRenderer>> clouds;  // their first material follows the look
         engine::NavMeshData navMeshData;                        // the enemies' walkable surface
+        std::vector<FloorBox> floor;
     };
 
     explicit MainGameStageInfo(Settings settings)
-        : m_clouds(std::move(settings.clouds)), m_navMeshData(std::move(settings.navMeshData)) {}
+        : m_clouds(std::move(settings.clouds)),
+          m_navMeshData(std::move(settings.navMeshData)),
+          m_floor(std::move(settings.floor)) {}
+
+    // The x span (left, right) of the floor at forward position z: every box reaching z, else the
+    // nearest boxes along z; none without a floor. In the boxes' coordinates (FloorSpan) or in world
+    // coordinates of the placed stage (FloorSpanAt; the stage is placed unrotated and unscaled).
+    static std::optional<engine::Vec2> FloorSpan(const std::vector<FloorBox>& floor, float z);
+    std::optional<engine::Vec2> FloorSpanAt(float worldZ) const;
 
     // Called once by the object manager right after it placed the stage.
     void Init();
@@ -62,6 +78,7 @@ private:
 
     std::vector<engine::Ref<engine::MeshRenderer>> m_clouds;
     engine::NavMeshData m_navMeshData;
+    std::vector<FloorBox> m_floor;
     engine::NavMeshDataInstance m_navMeshinstance;
     std::vector<engine::Ref<MainGameEscapePeople>> m_escapePeoples;
     std::vector<engine::Ref<MainGameStageGimmick_Enemy>> m_enemys;

@@ -242,5 +242,59 @@ TEST_F(CraftFlightScenario, Stage001StoresAtTheFirstGateThenTheRollerShootsTheCr
     EXPECT_EQ(failures, 1);
 }
 
+// Long swipes to one side, again and again, far more than the course is wide: the craft's hull
+// stays over the floor in every frame, and the stage still ends at the goal (or at an obstacle).
+TEST_F(CraftFlightScenario, LongSwipesNeverTakeTheCraftOffTheCourseAndTheStageStillEnds) {
+    struct Case {
+        int stageNo;
+        float direction;
+    };
+    for (const Case c : {Case{0, 1.0f}, Case{0, -1.0f}, Case{2, 1.0f}, Case{3, -1.0f}}) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stageNo << " direction " << c.direction);
+        clears = 0;
+        failures = 0;
+        MainGameObjectManager& placed = TakeOff(c.stageNo);
+        const auto* hull = craft().GetComponent<engine::BoxCollider>();
+        ASSERT_NE(hull, nullptr);
+        const float halfWidth = 0.5f * hull->size().x;
+        float widest = 0.0f;
+        int frames = 0;
+        auto checkOverTheFloor = [&] {
+            const Vec3 at = craft().transform().position();
+            const std::optional<Vec2> span = placed.stage()->FloorSpanAt(at.z);
+            ASSERT_TRUE(span.has_value());
+            if (craft().state() == PlayerState::Play) {
+                EXPECT_GE(at.x, span->x + halfWidth - 1e-3f) << "z " << at.z;
+                EXPECT_LE(at.x, span->y - halfWidth + 1e-3f) << "z " << at.z;
+            }
+            widest = std::max(widest, std::fabs(at.x));
+        };
+        const float from = c.direction > 0.0f ? 20.0f : 520.0f;
+        while (clears + failures == 0 && frames < 60 * 60) {
+            // One swipe across the whole window in a quarter of a second, then the finger lifts.
+            Vec2 pointer(from, kPointerY);
+            input().PointerDown(pointer);
+            Step();
+            for (int move = 0; move < 15 && clears + failures == 0; ++move) {
+                pointer.x += c.direction * 500.0f / 15.0f;
+                input().PointerMove(pointer);
+                Step();
+                checkOverTheFloor();
+            }
+            input().PointerUp(pointer);
+            Step();
+            checkOverTheFloor();
+            frames += 17;
+        }
+        EXPECT_EQ(clears + failures, 1) << "the stage never ended";
+        // It did reach the edge, and went no further.
+        const std::optional<Vec2> span = placed.stage()->FloorSpanAt(0.0f);
+        ASSERT_TRUE(span.has_value());
+        EXPECT_NEAR(widest, 0.5f * (span->y - span->x) - halfWidth, 0.05f);
+        scene().Destroy(placed.gameObject());
+        Step();
+    }
+}
+
 }  // namespace
 }  // namespace crafttest

@@ -69,8 +69,9 @@ TEST_F(ObjectManagerTest, TheCameraTargetFollowsHeightAndDistanceButNeverSteers)
         manager.SetSpeedX(frame % 2 ? 40.0f : 0.0f);
         Step();
     }
-    const Vec3 craft = player.transform().position();
-    EXPECT_GT(craft.x, 1.0f);  // it did steer
+    // The target follows the craft as it is drawn, between its last two physics steps.
+    const Vec3 craft = engine().drawnPoses().DrawnPosition(player.transform());
+    EXPECT_GT(player.transform().position().x, 1.0f);  // it did steer
     EXPECT_NEAR(Target(manager).x, 0.0f, 1e-6f);
     EXPECT_NEAR(Target(manager).y, craft.y, 1e-4f);
     EXPECT_NEAR(Target(manager).z, craft.z, 1e-4f);
@@ -89,7 +90,7 @@ TEST_F(ObjectManagerTest, TheCameraTargetFollowsTheFallingCraft) {
         Step();
         if (player.state() != PlayerState::ShootDown) continue;
         ++falling;
-        const Vec3 craft = player.transform().position();
+        const Vec3 craft = engine().drawnPoses().DrawnPosition(player.transform());
         EXPECT_NEAR(Target(manager).y, craft.y, 1e-4f);
         EXPECT_NEAR(Target(manager).z, craft.z, 1e-4f);
         EXPECT_FLOAT_EQ(Target(manager).x, 0.0f);

@@ -17,6 +17,7 @@ namespace stagetest {
 namespace {
 
 using Enemy = Zephra::MainGameStageGimmick_Enemy;
+using engine::Vec2;
 
 class StageInfoTest : public StageFixture {
 protected:
@@ -315,6 +316,60 @@ TEST_F(StageInfoTest, SceneReloadRemovesTheNavigationDataWithTheStage) {
     EXPECT_EQ(before->dataCount(), 0u) << "enabling again does not add it back";
     engine().scenes().LoadSceneNow("Test");
     EXPECT_EQ(navigation().dataCount(), 0u);
+}
+
+class CourseWidthTest : public StageInfoTest {
+protected:
+    // A course that is 16 wide off centre, then 6 wide in the middle.
+    static content::StageLayout TwoWidthLayout() {
+        content::StageLayout layout = FlatLayout();
+        layout.floor = {{Vec3(2.0f, -0.5f, 53.0f), Vec3(16.0f, 1.0f, 134.0f)},
+                        {Vec3(0.0f, -0.5f, 185.0f), Vec3(6.0f, 1.0f, 130.0f)}};
+        layout.gates = {{Vec3(0.0f, 0.0f, 60.0f), content::kGateTemplate}};
+        return layout;
+    }
+};
+
+TEST_F(CourseWidthTest, TheFloorSpanIsTheWidthOfTheBoxesAtThatDistanceOrOfTheNearestOnes) {
+    MainGameStageInfo& stage = PlaceStage(TwoWidthLayout());
+    struct Case {
+        float z;
+        Vec2 span;
+    };
+    const Case cases[] = {
+        {60.0f, {-6.0f, 10.0f}}, {200.0f, {-3.0f, 3.0f}},  {120.0f, {-6.0f, 10.0f}},  // both reach 120
+        {300.0f, {-3.0f, 3.0f}}, {-50.0f, {-6.0f, 10.0f}},  // past either end: the nearest box
+    };
+    for (const Case& c : cases) {
+        const std::optional<Vec2> span = stage.FloorSpanAt(c.z);
+        ASSERT_TRUE(span.has_value()) << c.z;
+        EXPECT_FLOAT_EQ(span->x, c.span.x) << c.z;
+        EXPECT_FLOAT_EQ(span->y, c.span.y) << c.z;
+    }
+    EXPECT_FALSE(MainGameStageInfo::FloorSpan({}, 0.0f).has_value());
+}
+
+TEST_F(CourseWidthTest, GateAndGoalTriggersSpanTheFloorWhereTheyStand) {
+    PlaceStage(TwoWidthLayout());
+    struct Case {
+        const char* tag;
+        Vec2 span;
+    };
+    for (const Case& c : {Case{"GimmickGate", {-6.0f, 10.0f}}, Case{"GimmickGoal", {-3.0f, 3.0f}}}) {
+        engine::GameObject* gimmick = nullptr;
+        for (engine::GameObject* found : scene().FindAllWithTag(c.tag)) gimmick = found;
+        ASSERT_NE(gimmick, nullptr) << c.tag;
+        int triggers = 0;
+        for (const engine::BoxCollider* box : gimmick->GetComponents<engine::BoxCollider>()) {
+            if (!box->isTrigger()) continue;
+            ++triggers;
+            const float middle = gimmick->transform().TransformPoint(box->center()).x;
+            const float half = 0.5f * box->size().x * gimmick->transform().lossyScale().x;
+            EXPECT_NEAR(middle - half, c.span.x, 1e-4f) << c.tag;
+            EXPECT_NEAR(middle + half, c.span.y, 1e-4f) << c.tag;
+        }
+        EXPECT_EQ(triggers, 1) << c.tag;
+    }
 }
 
 }  // namespace
