@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "content/StageLayout.h"
 
@@ -38,8 +40,13 @@ private:
     float PlaceZigzag(StageLayout& layout, float z);
     float PlaceCluster(StageLayout& layout, float z);
     float PlaceRollerRow(StageLayout& layout, float z);
+    float LaneNear(float z, float half);
+    void PlaceBesideDrums(StageLayout& layout, size_t firstDrum, float z);
     void AddPerson(StageLayout& layout, float x, float z);
     void AddDrum(StageLayout& layout, float left, float right, float z);
+    void DrawGates();
+    bool InGateShadow(float z) const;
+    bool NearGate(float z) const;
     void PlaceGates(StageLayout& layout);
     void PlaceEnemies(StageLayout& layout);
     void PlaceClouds(StageLayout& layout);
@@ -51,6 +58,9 @@ private:
     float m_rollerHalf = 0.0f;  // rollers lie within this, the span the row check measures
     float m_busy = 1.0f;        // how closely the pieces follow each other
     std::vector<float> m_rowZs;
+    std::vector<float> m_gateZs;
+    float m_lastX = 0.0f;  // the last person placed
+    float m_lastZ = 0.0f;
 };
 
 }  // namespace content

@@ -80,6 +80,8 @@ struct SeedPasses {
         if (summary.played == 0)
             firstStage = result.generated ? Zephra::WorkZephra::stageNo() : std::max(0, result.stage - 1);
         summary.Add(result);
+        // A failed generated stage is counted once: the run goes on with the next, not a retry.
+        if (result.generated && !result.cleared) Zephra::MainGameStageDefine::FinishExtraStage();
         if (summary.played % stagesPerPass == 0) {
             engine.random().Seed(firstSeed + static_cast<uint64_t>(summary.played / stagesPerPass));
             Zephra::WorkZephra::stageNo(firstStage);

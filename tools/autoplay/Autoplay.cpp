@@ -174,6 +174,7 @@ void Autoplay::ActOnTitle(Zephra::MainGameSequence& sequence) {
         m_steering = false;
         m_plannedLanes.clear();
         m_attackedSeen.clear();
+        m_rollersSeen.clear();
         m_aimTarget = nullptr;
         m_aimUntil = 0.0;
         return;
@@ -267,11 +268,28 @@ void Autoplay::Watch(const Sight& sight) {
     }
 }
 
+// What the bot has in mind: the picture, and the rollers it saw that the craft has not yet left
+// behind (one under the craft has gone out of the picture, but a person knows it is there).
+const Sight& Autoplay::Remember(const Sight& sight) {
+    for (const Sight::Roller& roller : sight.rollers) {
+        const bool known = std::any_of(
+            m_rollersSeen.begin(), m_rollersSeen.end(),
+            [&](const Sight::Roller& seen) { return glm::length(seen.position - roller.position) < 0.5f; });
+        if (!known) m_rollersSeen.push_back(roller);
+    }
+    std::erase_if(m_rollersSeen, [&](const Sight::Roller& seen) {
+        return seen.position.z < sight.craft.z - ChainPlanner::kRowBehind - 1.0f;
+    });
+    m_inMind = sight;
+    m_inMind.rollers = m_rollersSeen;
+    return m_inMind;
+}
+
 // The lane to fly now: the planner's lane of reactionSeconds ago (what the bot saw then), missed
 // by the aim's error, drawn afresh for every new target and every aimSeconds.
 float Autoplay::LaneX(const Sight& sight) {
     const double now = m_engine.time().time;
-    const ChainPlanner::Plan plan = ChainPlanner::PlanLane(sight, m_skill);
+    const ChainPlanner::Plan plan = ChainPlanner::PlanLane(Remember(sight), m_skill);
     if (plan.target != m_aimTarget || now >= m_aimUntil) {
         m_aimTarget = plan.target;
         m_aimUntil = now + m_skill.aimSeconds;

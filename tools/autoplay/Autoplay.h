@@ -106,6 +106,7 @@ private:
     void Steer(Zephra::MainGameSequence& sequence, const Sight& sight);
     float LaneX(const Sight& sight);
     void Watch(const Sight& sight);
+    const Sight& Remember(const Sight& sight);
     float ScreenScale();
     void Tap(engine::GameObject& element, int waitFrames);
     void Lift();
@@ -134,6 +135,8 @@ private:
     float m_aimMiss = 0.0f;
     int m_lastCounter = 0;
     std::unordered_set<const void*> m_attackedSeen;
+    std::vector<Sight::Roller> m_rollersSeen;
+    Sight m_inMind;
     bool m_done = false;
 };
 

@@ -16,17 +16,17 @@ BotSkill BotSkill::OfLevel(int level) {
          .aimNoise = 1.0f,
          .aimSeconds = 0.9f,
          .planAhead = 13.0f,
-         .rollerMargin = 0.1f},
+         .rollerMargin = 0.2f},
         {.reactionSeconds = 0.18f,
          .aimNoise = 0.55f,
          .aimSeconds = 1.1f,
          .planAhead = 18.0f,
-         .rollerMargin = 0.15f},
+         .rollerMargin = 0.3f},
         {.reactionSeconds = 0.06f,
          .aimNoise = 0.12f,
          .aimSeconds = 1.5f,
          .planAhead = 26.0f,
-         .rollerMargin = 0.2f},
+         .rollerMargin = 0.35f},
     };
     return kLevels[std::clamp(level, kLowest, kHighest)];
 }

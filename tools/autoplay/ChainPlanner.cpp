@@ -98,7 +98,8 @@ const Sight::Person* ChooseTarget(const Sight& sight, const BotSkill& skill, con
             const engine::Vec3 apart = other.position - person.position;
             if (std::abs(apart.x) < 1.2f && apart.z > -1.0f && apart.z < 6.0f) ++neighbours;
         }
-        const float score = ahead + 1.5f * std::abs(person.position.x - sight.craft.x) -
+        const float score = ahead +
+                            ChainPlanner::kLateralWeight * std::abs(person.position.x - sight.craft.x) -
                             3.0f * static_cast<float>(neighbours);
         if (score < bestScore) {
             bestScore = score;
@@ -111,7 +112,10 @@ const Sight::Person* ChooseTarget(const Sight& sight, const BotSkill& skill, con
 }  // namespace
 
 bool ChainPlanner::ClearsAbove(const Sight& sight, float rollerTop) {
-    if (sight.craft.y - kCraftDrop <= rollerTop) return false;
+    // A craft that has just stored its chain sinks to the height its chain now holds it at.
+    const float held = Zephra::MainGamePlayer::kBaseHeight +
+                       Zephra::MainGamePlayer::kHeightPerPerson * static_cast<float>(sight.hanging);
+    if (std::min(sight.craft.y, held) - kCraftDrop <= rollerTop) return false;
     // The lowest person hangs at the chain's end; those out of the picture hang where the counter says.
     float lowest = sight.craft.y;
     if (sight.hanging > 0) {
@@ -127,6 +131,7 @@ ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& sk
     const Sight::Person* target = ChooseTarget(sight, skill, row);
     const engine::Vec2 course = CraftCourse(sight);
     float lane = target ? target->position.x : sight.craft.x;
+
     if (row && !row->spans.empty()) {
         // The span that keeps closest to the people, among those the craft can still reach.
         const float rowAhead = row->z - sight.craft.z;
@@ -141,9 +146,10 @@ ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& sk
                 chosen = &span;
             }
         }
-        // Into the span in time for the chain to settle behind the craft; until then, the people.
-        const float move = DistanceTo(*chosen, lane);
-        if (rowAhead < kSettleAhead + move / kSideways) lane = std::clamp(lane, chosen->x, chosen->y);
+        // A funnel into the span: the nearer the row, the less the lane may stray from it, so the
+        // craft is in the span (and the chain settled behind it) kSettleAhead before the row.
+        const float allowance = std::max(0.0f, rowAhead - kSettleAhead - kFunnelStart) * kFunnelSlope;
+        lane = std::clamp(lane, chosen->x - allowance, chosen->y + allowance);
     }
     return {std::clamp(lane, course.x, std::max(course.x, course.y)), target};
 }

@@ -28,15 +28,19 @@ public:
     // Whether the craft (its hit box) and the lowest person hanging under it pass above a roller.
     static bool ClearsAbove(const Sight& sight, float rollerTop);
 
-    static constexpr float kCraftReach = 1.2f;   // the craft's hit box: half its width
-    static constexpr float kCraftDrop = 0.6f;    // and half its height
-    static constexpr float kHullHalf = 1.1f;     // the floor holds this much of the craft inside
-    static constexpr float kPersonDrop = 0.3f;   // a hanging person's feet below its middle
-    static constexpr float kSideways = 1.2f;     // units the craft can move sideways per unit forward
-    static constexpr float kSettleAhead = 4.5f;  // the chain has stopped swinging this far on
-    static constexpr float kRowBehind = 3.5f;    // a row just passed still reaches the craft
-    static constexpr float kRowDepth = 6.0f;     // rollers this close along z form one row
-    static constexpr float kCatchReach = 0.6f;   // a person this far beside the craft is still caught
+    static constexpr float kCraftReach = 1.2f;     // the craft's hit box: half its width
+    static constexpr float kCraftDrop = 0.6f;      // and half its height
+    static constexpr float kHullHalf = 1.1f;       // the floor holds this much of the craft inside
+    static constexpr float kPersonDrop = 0.3f;     // a hanging person's feet below its middle
+    static constexpr float kSideways = 1.2f;       // units the craft can move sideways per unit forward
+    static constexpr float kSettleAhead = 4.5f;    // the chain has stopped swinging this far on
+    static constexpr float kRowBehind = 3.5f;      // a row just passed still reaches the craft
+    static constexpr float kRowDepth = 6.0f;       // rollers this close along z form one row
+    static constexpr float kCatchReach = 0.6f;     // a person this far beside the craft is still caught
+    static constexpr float kLateralWeight = 0.6f;  // a unit sideways counts as this much further ahead
+    static constexpr float kFunnelStart =
+        0.5f;  // the funnel into a row's span closes this before kSettleAhead
+    static constexpr float kFunnelSlope = 0.9f;  // and widens by this much per unit further ahead
 };
 
 }  // namespace autoplay
