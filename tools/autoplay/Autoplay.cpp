@@ -168,12 +168,11 @@ void Autoplay::ActOnTitle(Zephra::MainGameSequence& sequence) {
         const Zephra::MainGameStageInfo* stage =
             sequence.objectManager() ? sequence.objectManager()->stage() : nullptr;
         m_current.people = stage ? static_cast<int>(stage->escapePeoples().size()) : 0;
-        m_lastCount = CaughtCount();
         m_lastCounter = CaughtCount();
         m_playStart = m_engine.time().time;
         m_steering = false;
         m_plannedLanes.clear();
-        m_attackedSeen.clear();
+        m_attackingSeen.clear();
         m_rollersSeen.clear();
         m_aimTarget = nullptr;
         m_aimUntil = 0.0;
@@ -203,9 +202,6 @@ bool Autoplay::PassWizard() {
 }
 
 void Autoplay::ActInPlay(Zephra::MainGameSequence& sequence) {
-    const int count = CaughtCount();
-    m_current.caught += std::max(0, count - m_lastCount);
-    m_lastCount = count;
     const Sight sight = Sight::Look(m_engine, sequence);
     Watch(sight);
     MainGamePlayer* craft = sequence.objectManager() ? sequence.objectManager()->player() : nullptr;
@@ -228,6 +224,7 @@ void Autoplay::ActInPlay(Zephra::MainGameSequence& sequence) {
 void Autoplay::FinishStage(bool cleared) {
     Lift();
     m_current.cleared = cleared;
+    m_current.caught = WorkMainGame::s_caughtNum;
     m_current.stored = WorkMainGame::s_storeNum;
     m_current.lost = std::max(0, m_current.caught - WorkMainGame::s_rescueNum - WorkMainGame::s_storeNum);
     m_current.seconds = static_cast<float>(m_engine.time().time - m_playStart);
@@ -261,11 +258,17 @@ void Autoplay::Watch(const Sight& sight) {
     const bool down = sight.craftState == MainGamePlayer::State::ShootDown ||
                       sight.craftState == MainGamePlayer::State::Failed;
     if (dropped > 0) (down ? m_current.shotDownLost : m_current.cut) += dropped;
+    if (dropped < 0) m_current.seenCaught -= dropped;
     m_lastCounter = sight.counter;
     if (sight.craftState == MainGamePlayer::State::ShootDown) m_current.shotDown = true;
-    for (const Sight::Person& person : sight.people) {
-        if (person.attacked && m_attackedSeen.insert(person.id).second) ++m_current.attacked;
+    // An enemy in the picture starting an attack sets upon a person the craft has missed.
+    std::unordered_set<const void*> attacking;
+    for (const Sight::Enemy& enemy : sight.enemies) {
+        if (!enemy.attacking) continue;
+        attacking.insert(enemy.id);
+        if (!m_attackingSeen.contains(enemy.id)) ++m_current.attacked;
     }
+    m_attackingSeen = std::move(attacking);
 }
 
 // What the bot has in mind: the picture, and the rollers it saw that the craft has not yet left

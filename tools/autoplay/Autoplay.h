@@ -33,16 +33,17 @@ namespace autoplay {
 struct StageResult {
     int stage = 0;  // one-based, as the header shows it; for a generated stage its place in the run
     bool cleared = false;
-    int caught = 0;
+    int caught = 0;  // the game's counts, as the result screen shows them
     int stored = 0;
-    int lost = 0;          // caught but neither stored nor hanging at the end, as the game counts
+    int lost = 0;          // caught but neither stored nor hanging at the end
     float seconds = 0.0f;  // game time from the start of play to the clear or failure
     bool generated = false;
-    // What the bot saw happen (the counts above are the game's).
+    // What the bot saw happen.
     int people = 0;        // on the stage
+    int seenCaught = 0;    // the counter over the craft going up
     int cut = 0;           // fell off the chain at a roller
     int shotDownLost = 0;  // fell with the chain of the shot-down craft
-    int attacked = 0;      // missed people it saw an enemy set upon
+    int attacked = 0;      // attacks it saw enemies start on the people it missed
     bool shotDown = false;
 
     // "stage 2: clear caught 18 stored 12 lost 3 time 43.1s" ("generated 2: ..." for a generated one)
@@ -124,7 +125,6 @@ private:
     float m_pointerX = 0.0f;
     int m_stagesPlanned = 0;
     StageResult m_current;
-    int m_lastCount = 0;
     double m_playStart = 0.0;
     std::vector<StageResult> m_results;
     engine::Ref<engine::Canvas> m_steeringCanvas;  // found once per scene
@@ -134,7 +134,7 @@ private:
     double m_aimUntil = 0.0;
     float m_aimMiss = 0.0f;
     int m_lastCounter = 0;
-    std::unordered_set<const void*> m_attackedSeen;
+    std::unordered_set<const void*> m_attackingSeen;  // enemies seen attacking last frame
     std::vector<Sight::Roller> m_rollersSeen;
     Sight m_inMind;
     bool m_done = false;

@@ -57,13 +57,12 @@ Sight Sight::Look(engine::Engine& engine, Zephra::MainGameSequence& sequence) {
         for (const auto& person : stage->escapePeoples()) {
             if (!person || !person->gameObject().activeInHierarchy()) continue;
             const engine::Vec3 at = person->transform().position();
-            if (camera.Shows(at + lift))
-                sight.people.push_back({person.get(), at, person->state(), person->eatenMeNum() > 0});
+            if (camera.Shows(at + lift)) sight.people.push_back({person.get(), at, person->state()});
         }
         for (const auto& enemy : stage->enemys()) {
             if (!enemy || !enemy->gameObject().activeInHierarchy()) continue;
             const engine::Vec3 at = enemy->transform().position();
-            if (camera.Shows(at + lift)) sight.enemies.push_back(at);
+            if (camera.Shows(at + lift)) sight.enemies.push_back({enemy.get(), at, enemy->isAttacking()});
         }
     }
     for (engine::GameObject* roller : scene->FindAllWithTag(Zephra::MainGamePlayer::kObstacleTag)) {

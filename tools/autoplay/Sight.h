@@ -27,7 +27,11 @@ public:
         const void* id = nullptr;  // the same person in later frames
         engine::Vec3 position{0.0f};
         Zephra::MainGameEscapePeople::State state = Zephra::MainGameEscapePeople::State::Escape;
-        bool attacked = false;  // an enemy has set upon it
+    };
+    struct Enemy {
+        const void* id = nullptr;
+        engine::Vec3 position{0.0f};
+        bool attacking = false;
     };
     struct Roller {
         engine::Vec3 position{0.0f};
@@ -46,7 +50,7 @@ public:
     std::vector<engine::Vec3> chain;        // the hanging people in view
     std::vector<Person> people;             // people on the ground in view, fleeing or fallen
     std::vector<Roller> rollers;            // in view
-    std::vector<engine::Vec3> enemies;      // in view
+    std::vector<Enemy> enemies;             // in view
     std::optional<engine::Vec2> floorSpan;  // the floor's edges (x) level with the craft
 
 private:
