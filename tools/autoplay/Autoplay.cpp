@@ -288,17 +288,17 @@ const Sight& Autoplay::Remember(const Sight& sight) {
     return m_inMind;
 }
 
-// The lane to fly now: the planner's lane of reactionSeconds ago (what the bot saw then), missed
-// by the aim's error, drawn afresh for every new target and every aimSeconds.
+// The lane to fly now: the planner's lane of reactionSeconds ago (what the bot saw then), its aim at
+// people missed by an error drawn afresh for every new target and every aimSeconds.
 float Autoplay::LaneX(const Sight& sight) {
     const double now = m_engine.time().time;
-    const ChainPlanner::Plan plan = ChainPlanner::PlanLane(Remember(sight), m_skill);
+    const ChainPlanner::Plan plan = ChainPlanner::PlanLane(Remember(sight), m_skill, m_aimMiss);
     if (plan.target != m_aimTarget || now >= m_aimUntil) {
         m_aimTarget = plan.target;
         m_aimUntil = now + m_skill.aimSeconds;
         m_aimMiss = m_engine.random().Range(-m_skill.aimNoise, m_skill.aimNoise);
     }
-    m_plannedLanes.emplace_back(now, plan.lane + m_aimMiss);
+    m_plannedLanes.emplace_back(now, plan.lane);
     const double seen = now - m_skill.reactionSeconds;
     while (m_plannedLanes.size() > 1 && m_plannedLanes[1].first <= seen) m_plannedLanes.pop_front();
     return m_plannedLanes.front().second;

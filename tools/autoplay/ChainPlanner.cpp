@@ -112,9 +112,10 @@ const Sight::Person* ChooseTarget(const Sight& sight, const BotSkill& skill, con
 }  // namespace
 
 bool ChainPlanner::ClearsAbove(const Sight& sight, float rollerTop) {
-    // A craft that has just stored its chain sinks to the height its chain now holds it at.
-    const float held = Zephra::MainGamePlayer::kBaseHeight +
-                       Zephra::MainGamePlayer::kHeightPerPerson * static_cast<float>(sight.hanging);
+    // A craft sinks to the height its chain holds it at, and once the chain is stored to the lowest.
+    const float held =
+        Zephra::MainGamePlayer::kBaseHeight +
+        (sight.storing ? 0.0f : Zephra::MainGamePlayer::kHeightPerPerson * static_cast<float>(sight.hanging));
     if (std::min(sight.craft.y, held) - kCraftDrop <= rollerTop) return false;
     // The lowest person hangs at the chain's end; those out of the picture hang where the counter says.
     float lowest = sight.craft.y;
@@ -126,11 +127,11 @@ bool ChainPlanner::ClearsAbove(const Sight& sight, float rollerTop) {
     return lowest - kPersonDrop > rollerTop;
 }
 
-ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& skill) {
+ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss) {
     const std::optional<Row> row = NextRow(sight, skill);
     const Sight::Person* target = ChooseTarget(sight, skill, row);
     const engine::Vec2 course = CraftCourse(sight);
-    float lane = target ? target->position.x : sight.craft.x;
+    float lane = (target ? target->position.x : sight.craft.x) + aimMiss;
 
     if (row && !row->spans.empty()) {
         // The span that keeps closest to the people, among those the craft can still reach.
@@ -149,7 +150,10 @@ ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& sk
         // A funnel into the span: the nearer the row, the less the lane may stray from it, so the
         // craft is in the span (and the chain settled behind it) kSettleAhead before the row.
         const float allowance = std::max(0.0f, rowAhead - kSettleAhead - kFunnelStart) * kFunnelSlope;
-        lane = std::clamp(lane, chosen->x - allowance, chosen->y + allowance);
+        // Aimed a little inside the span's edges (the steering stops short of its lane), or at
+        // the middle of a narrow one.
+        const float inside = std::min(kEdgeRoom, 0.5f * (chosen->y - chosen->x));
+        lane = std::clamp(lane, chosen->x + inside - allowance, chosen->y - inside + allowance);
     }
     return {std::clamp(lane, course.x, std::max(course.x, course.y)), target};
 }

@@ -23,7 +23,8 @@ public:
         const void* target = nullptr;  // the person aimed at, if any
     };
 
-    static Plan PlanLane(const Sight& sight, const BotSkill& skill);
+    // aimMiss: how far the aim at people strays; the span past a row is kept however it strays.
+    static Plan PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss = 0.0f);
 
     // Whether the craft (its hit box) and the lowest person hanging under it pass above a roller.
     static bool ClearsAbove(const Sight& sight, float rollerTop);
@@ -36,6 +37,7 @@ public:
     static constexpr float kSettleAhead = 4.5f;    // the chain has stopped swinging this far on
     static constexpr float kRowBehind = 3.5f;      // a row just passed still reaches the craft
     static constexpr float kRowDepth = 6.0f;       // rollers this close along z form one row
+    static constexpr float kEdgeRoom = 0.15f;      // how far inside a free span's edges it aims
     static constexpr float kCatchReach = 0.6f;     // a person this far beside the craft is still caught
     static constexpr float kLateralWeight = 0.6f;  // a unit sideways counts as this much further ahead
     static constexpr float kFunnelStart =

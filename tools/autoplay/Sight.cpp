@@ -46,6 +46,7 @@ Sight Sight::Look(engine::Engine& engine, Zephra::MainGameSequence& sequence) {
     sight.craftState = craft->state();
     sight.counter = Zephra::WorkMainGame::s_rescueNum + Zephra::WorkMainGame::s_storeNum;
     sight.hanging = Zephra::WorkMainGame::s_rescueNum;
+    sight.storing = craft->heightChangePending();
     const engine::Vec3 lift(0.0f, 0.5f, 0.0f);  // a body's middle rather than its feet
     for (engine::GameObject* hanging : scene->FindAllWithTag(Zephra::MainGameRigHelpPeople::kRescueTag)) {
         const engine::Vec3 at = hanging->transform().position();

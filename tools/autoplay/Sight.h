@@ -47,6 +47,7 @@ public:
     Zephra::MainGamePlayer::State craftState = Zephra::MainGamePlayer::State::BeforeStart;
     int counter = 0;                        // the number over the craft: people hanging and stored
     int hanging = 0;                        // the chain's length
+    bool storing = false;                   // the chain is rising into the craft (a gate just passed)
     std::vector<engine::Vec3> chain;        // the hanging people in view
     std::vector<Person> people;             // people on the ground in view, fleeing or fallen
     std::vector<Roller> rollers;            // in view
