@@ -36,9 +36,20 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->needs(autoplay);
     app.add_option("--seeds", options.autoplaySeeds,
                    "With --autoplay: play the stages this many times, reseeding with --seed, --seed + 1, ... "
-                   "for each pass, and print the clear rate")
+                   "for each pass")
         ->check(CLI::Range(1, 1000))
         ->needs(autoplay);
+    app.add_option(
+           "--skill", options.autoplaySkill,
+           "With --autoplay: the bot's skill, 0 (slow to react, aims loosely, plans little ahead) to 3 "
+           "(default)")
+        ->check(CLI::Range(0, 3))
+        ->needs(autoplay);
+    app.add_option(
+           "--generated", options.generatedStages,
+           "Play this many stages generated from the seeds --seed, --seed + 1, ... after the first-run "
+           "wizard, before the catalogue's; the stored stage number stays as it is")
+        ->check(CLI::Range(1, 1000));
     CLI::Option* replay =
         app.add_option("--replay", options.replayPath,
                        "Play this input script instead of a person (headless or in a window), printing the "

@@ -18,6 +18,8 @@ struct LauncherOptions {
     bool autoplay = false;                 // the bot plays, through input events only
     int autoplayStages = 0;                // 0: every stage of the catalogue once
     int autoplaySeeds = 1;                 // passes over the stages, the seed counting up per pass
+    int autoplaySkill = 3;                 // the bot's skill, 0 (lowest) to 3
+    int generatedStages = 0;               // stages generated from --seed on, played before the catalogue
     std::string screenshotAt;              // with a screenshot: the moment to take it; empty: the end
     std::string tour;                      // taps, keys and wheel notches to take in the window
     std::string audioOut;                  // a WAV file to render the sound into instead of a device

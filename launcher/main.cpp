@@ -8,9 +8,11 @@
 #include "app/ApplicationSequence.h"
 #include "app/WorkZephra.h"
 #include "content/Content.h"
+#include "content/GeneratedStages.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/window/WindowLoop.h"
+#include "game/stage/MainGameStageDefine.h"
 #include "launcher/InputRuns.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/Startup.h"
@@ -23,6 +25,15 @@ namespace {
 
 constexpr float kAutoplayScreenSeconds = 60.0f;  // title, wizard and result of one stage, generously
 constexpr float kSoundTailSeconds = 2.5f;
+
+// The generated stages pass the same check as the layout files, or the game does not start.
+bool QueueGeneratedStages(engine::Engine& engine, const launcher::LauncherOptions& options) {
+    const std::vector<engine::AssetError> errors =
+        content::QueueGeneratedStages(engine, options.seed, options.generatedStages);
+    for (const engine::AssetError& error : errors)
+        std::fprintf(stderr, "zephra: %s\n", error.Message().c_str());
+    return errors.empty();
+}
 
 int RunHeadless(engine::Engine& engine, const launcher::LauncherOptions& options) {
     const int frames = options.frames >= 0 ? options.frames : 600;
@@ -66,24 +77,27 @@ int RunWindowed(engine::Engine& engine, const launcher::LauncherOptions& options
 
 // Counts the bot's plays and, at the start of every pass over the stages, reseeds the game's random
 // numbers (pass k plays with seed + k) and goes back to the stage the first pass started at, so
-// every pass plays the same stages (the clears of a pass moved the saved stage on).
+// every pass plays the same stages (the clears of a pass moved the saved stage on, or through the
+// generated stages).
 struct SeedPasses {
     engine::Engine& engine;
     uint64_t firstSeed;
     int stagesPerPass;
-    int played = 0;
-    int cleared = 0;
+    autoplay::RunSummary summary;
     int32_t firstStage = 0;
 
     void OnStage(const autoplay::StageResult& result) {
         std::printf("%s\n", result.Line().c_str());
         std::fflush(stdout);
-        if (played == 0) firstStage = std::max(0, result.stage - 1);
-        ++played;
-        cleared += result.cleared ? 1 : 0;
-        if (played % stagesPerPass == 0) {
-            engine.random().Seed(firstSeed + static_cast<uint64_t>(played / stagesPerPass));
+        if (summary.played == 0)
+            firstStage = result.generated ? Zephra::WorkZephra::stageNo() : std::max(0, result.stage - 1);
+        summary.Add(result);
+        // A failed generated stage is counted once: the run goes on with the next, not a retry.
+        if (result.generated && !result.cleared) Zephra::MainGameStageDefine::FinishExtraStage();
+        if (summary.played % stagesPerPass == 0) {
+            engine.random().Seed(firstSeed + static_cast<uint64_t>(summary.played / stagesPerPass));
             Zephra::WorkZephra::stageNo(firstStage);
+            Zephra::MainGameStageDefine::RestartExtraStages();
         }
     }
 };
@@ -91,12 +105,14 @@ struct SeedPasses {
 // The bot plays until its stages are done (or a play overruns), headless in fixed frames or in
 // the window; a run that stalls elsewhere (a screen it cannot pass) ends at the frame cap.
 int RunAutoplay(engine::Engine& engine, const launcher::LauncherOptions& options) {
-    const int stagesPerPass =
-        options.autoplayStages > 0 ? options.autoplayStages : autoplay::Autoplay::CatalogueSize();
+    const int stagesPerPass = options.autoplayStages > 0    ? options.autoplayStages
+                              : options.generatedStages > 0 ? options.generatedStages
+                                                            : autoplay::Autoplay::CatalogueSize();
     const int stages = stagesPerPass * options.autoplaySeeds;
-    SeedPasses passes{engine, options.seed, std::max(1, stagesPerPass)};
+    SeedPasses passes{engine, options.seed, std::max(1, stagesPerPass), {}};
     autoplay::Autoplay::Options botOptions;
     botOptions.stages = stages;
+    botOptions.skill = options.autoplaySkill;
     botOptions.onStage = [&passes](const autoplay::StageResult& result) { passes.OnStage(result); };
     auto& bot = engine.Provide(std::make_unique<autoplay::Autoplay>(engine, std::move(botOptions)));
     const float secondsPerStage = bot.stageLimitSeconds() + kAutoplayScreenSeconds;
@@ -121,10 +137,7 @@ int RunAutoplay(engine::Engine& engine, const launcher::LauncherOptions& options
         if (status != 0 || screenshot) return status;
     }
     if (!bot.done()) std::fprintf(stderr, "zephra: autoplay stopped before its stages were played\n");
-    if (options.autoplaySeeds > 1) {
-        std::printf("autoplay: %d/%d stages cleared over %d seeds (%.0f%%)\n", passes.cleared, stages,
-                    options.autoplaySeeds, stages > 0 ? 100.0 * passes.cleared / stages : 0.0);
-    }
+    std::printf("%s\n", passes.summary.Line().c_str());
     return bot.done() && bot.allCleared() ? 0 : 1;
 }
 
@@ -145,6 +158,8 @@ int main(int argc, char** argv) {
     if (!options.headless) launcher::WriteLogToDataFolder(context);
     content::RegisterAll(engine);
     if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
+    if (options.generatedStages > 0 && !QueueGeneratedStages(engine, options))
+        return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;
     if (!engine.scenes().IsRegistered(scene)) {
         std::fprintf(stderr, "zephra: no scene named \"%s\"\n", scene.c_str());

@@ -205,6 +205,14 @@ void MainGamePlayer::ShootDown() {
     }
     if (m_drawAvatarUI) m_drawAvatarUI->SetActive(false);
     m_state = State::ShootDown;
+    // A craft that comes to rest on a roller never touches the ground; the stage must still end.
+    engine()
+        .Get<engine::TweenManager>()
+        .DelayedCall(kLongestFall,
+                     [this] {
+                         if (m_state == State::ShootDown) Crash();
+                     })
+        .SetLink(*this);
     if (m_playerBodyManager) m_playerBodyManager->StopRoll();
     Show(m_breakSmoke);
 }

@@ -25,7 +25,8 @@ class MainGameRigHelpPeople;
 // physics step, the rest carried to the following steps), holds a target height of
 // kBaseHeight + kHeightPerPerson × the people hanging, and decides on the tag of what it touches:
 // a gate stores the chain into the craft, the goal clears the stage, an obstacle shoots it down,
-// and once shot down the ground or an enemy ends the stage in failure. It reports through
+// and once shot down the ground or an enemy (or, lying elsewhere, kLongestFall) ends the stage in
+// failure. It reports through
 // MainGameUpdateManager's s_clearGame and s_failedGame. Needs a Rigidbody on its own object, added
 // before it in the template (no gravity; the constraints the shoot-down clears).
 //
@@ -53,6 +54,7 @@ public:
     static constexpr float kSinkPerStep = 0.18f;
     static constexpr float kGateMargin = 0.1f;
     static constexpr float kDeathHeightDelay = 0.4f;
+    static constexpr float kLongestFall = 4.0f;  // a shot-down craft crashes by then wherever it lies
     static constexpr float kGoalSeconds = 16.0f;
     static constexpr engine::Vec3 kGoalClimb{0.0f, 30.0f, 30.0f};
     static constexpr engine::Vec3 kShootDownForce{0.0f, 10.0f, -100.0f};

@@ -11,6 +11,7 @@
 #include "game/audio/GameSoundEvents.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/flow/MainGameObjectManager.h"
+#include "game/stage/MainGameStageDefine.h"
 #include "game/ui/MainGameUIManager.h"
 
 namespace Zephra {
@@ -71,6 +72,13 @@ void MainGameUpdateManager::clearGame() {
     // Saved before any wait: closing the app on the clear logo or the result resumes on the next stage.
     // The number only grows; at the largest number it stays (a damaged store may hold it). The
     // stage's best goes in the same flush, so a kill keeps both or neither.
+    if (MainGameStageDefine::PlayingExtraStage()) {
+        // An extra stage leaves the stored progress and bests alone.
+        MainGameStageDefine::FinishExtraStage();
+        m_clearedStage = 0;
+        StartRoutine(yWaitClearGame());
+        return;
+    }
     m_clearedStage = WorkZephra::ShownNumber(WorkZephra::stageNo());
     if (WorkZephra::stageNo() < std::numeric_limits<int32_t>::max())
         WorkZephra::stageNo(WorkZephra::stageNo() + 1);
@@ -88,6 +96,7 @@ engine::Routine MainGameUpdateManager::yWaitClearGame() {
 }
 
 void MainGameUpdateManager::storeLateBest() const {
+    if (m_clearedStage <= 0) return;  // an extra stage keeps no best
     if (WorkMainGame::s_storeNum <= WorkZephra::LoadBestRescued(m_clearedStage)) return;
     WorkZephra::StoreBestRescued(m_clearedStage, WorkMainGame::s_storeNum);
     engine::PreferenceStore::Active().Save();

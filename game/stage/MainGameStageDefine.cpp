@@ -46,7 +46,13 @@ const MainGameStageDefine& MainGameStageDefine::instance() {
     return s_instance ? *s_instance : s_empty;
 }
 
+void MainGameStageDefine::PlayExtraStages(std::vector<StageInfo> stages) {
+    s_extraStages = std::move(stages);
+    s_extraNext = 0;
+}
+
 const MainGameStageDefine::StageInfo* MainGameStageDefine::GetStageInfo() const {
+    if (PlayingExtraStage()) return &s_extraStages[s_extraNext];
     const auto count = static_cast<int64_t>(m_stageInfos.size());
     const int64_t stageNo = WorkZephra::stageNo();
     if (count == 0) {

@@ -39,17 +39,40 @@ public:
     // GetStageInfo places nothing.
     static const MainGameStageDefine& instance();
     // Tests: forgets the cached asset.
-    static void Reset() { s_instance.reset(); }
+    static void Reset() {
+        s_instance.reset();
+        s_extraStages.clear();
+        s_extraNext = 0;
+    }
 
     const std::vector<StageInfo>& stageInfos() const { return m_stageInfos; }
 
     // The entry for WorkZephra::stageNo(): index = stageNo % count with the sign of stageNo
     // (truncating), so numbers past the end wrap to the start. Null when that index falls outside
     // the list (an empty catalogue, a negative stage number): then no stage is placed.
+    // While extra stages are queued (PlayExtraStages), the next of them instead.
     const StageInfo* GetStageInfo() const;
+
+    // Stages played in turn before the catalogue's (generated ones), without touching the stage
+    // number: a clear moves on to the next extra stage, and after the last the catalogue's stage
+    // for the stored number follows. Replaces any queue still pending. Main thread only.
+    static void PlayExtraStages(std::vector<StageInfo> stages);
+    // An extra stage is the one played now.
+    static bool PlayingExtraStage() { return s_extraNext < s_extraStages.size(); }
+    // The zero-based place of the extra stage played now in its queue.
+    static size_t extraStageIndex() { return s_extraNext; }
+    // Called by the clear of an extra stage: the next one (or the catalogue) comes next.
+    static void FinishExtraStage() {
+        if (PlayingExtraStage()) ++s_extraNext;
+    }
+    // Back to the first extra stage of the queue.
+    static void RestartExtraStages() { s_extraNext = 0; }
 
 private:
     std::vector<StageInfo> m_stageInfos;
+
+    static inline std::vector<StageInfo> s_extraStages;
+    static inline size_t s_extraNext = 0;
 
     static inline engine::Asset<MainGameStageDefine> s_instance;
 };

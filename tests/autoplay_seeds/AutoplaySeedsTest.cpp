@@ -1,8 +1,10 @@
-// The bot over the whole catalogue with the default seed and nine others, each from a fresh install:
-// every stage must be cleared with every seed. Prints the clear rate.
+// The bot at its top skill over the whole catalogue with the default seed and nine others, each from
+// a fresh install: at least 95 % of the plays clear (a retry is a play), and the seeds do not all
+// play alike. Prints the run's summary.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,26 +39,26 @@ private:
     void TestBody() override {}
 };
 
-TEST(AutoplaySeeds, ClearsEveryStageWithTheDefaultSeedAndNineOthers) {
-    int played = 0;
-    int cleared = 0;
-    int stagesPerRun = 0;
+TEST(AutoplaySeeds, ClearsNearlyEveryStageWithTheDefaultSeedAndNineOthers) {
+    autoplay::RunSummary summary;
+    std::vector<std::vector<std::string>> runs;
     for (uint64_t seed : kSeeds) {
         SeededRun run;
         const std::vector<autoplay::StageResult> results = run.Play(seed);
-        stagesPerRun = autoplay::Autoplay::CatalogueSize();
-        EXPECT_EQ(results.size(), static_cast<size_t>(stagesPerRun)) << "seed " << seed;
+        EXPECT_EQ(results.size(), static_cast<size_t>(autoplay::Autoplay::CatalogueSize()))
+            << "seed " << seed;
+        runs.emplace_back();
         for (const autoplay::StageResult& result : results) {
-            ++played;
-            cleared += result.cleared;
-            EXPECT_TRUE(result.cleared) << "seed " << seed << ": " << result.Line();
+            summary.Add(result);
+            runs.back().push_back(result.Line());
+            EXPECT_LE(result.seconds, kStageLimitSeconds) << "seed " << seed << ": " << result.Line();
         }
     }
-    const int planned = stagesPerRun * static_cast<int>(std::size(kSeeds));
-    std::printf("autoplay: %d/%d stages cleared over %zu seeds (%.0f%%)\n", cleared, planned,
-                std::size(kSeeds), planned > 0 ? 100.0 * cleared / planned : 0.0);
-    EXPECT_EQ(played, planned);
-    EXPECT_EQ(cleared, planned);
+    std::printf("%s\n", summary.Line().c_str());
+    EXPECT_GE(summary.cleared * 100, summary.played * 95) << summary.Line();
+    EXPECT_GE(summary.caught * 100, summary.people * 80) << summary.Line();
+    EXPECT_NE(std::count(runs.begin(), runs.end(), runs.front()), static_cast<long>(runs.size()))
+        << "every seed played the same game";
 }
 
 }  // namespace

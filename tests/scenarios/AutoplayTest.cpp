@@ -79,7 +79,7 @@ TEST_F(AutoplayRun, APlayLongerThanTheLimitIsAFailureAndEndsTheRun) {
 }
 
 // Fewer stages than the catalogue holds, three seeds: each pass plays the same two stages (the clears
-// of the pass before moved the saved stage on) and the summary counts all six plays.
+// of the pass before moved the saved stage on), not the same way, and the summary counts all six.
 TEST(AutoplaySeedPasses, EveryPassReplaysTheSameStages) {
     const launchertest::LauncherRun run =
         launchertest::RunLauncher({"--headless", "--autoplay", "--stages", "2", "--seeds", "3"});
@@ -94,7 +94,26 @@ TEST(AutoplaySeedPasses, EveryPassReplaysTheSameStages) {
     EXPECT_THAT(stages,
                 ::testing::ElementsAre("stage 1", "stage 2", "stage 1", "stage 2", "stage 1", "stage 2"))
         << run.output;
-    EXPECT_THAT(run.output, ::testing::HasSubstr("autoplay: 6/6 stages cleared over 3 seeds (100%)"));
+    EXPECT_THAT(run.output, ::testing::HasSubstr("autoplay: 6/6 cleared, "));
+    // Each pass reseeds the bot's reactions and aim too: the passes do not all play alike.
+    std::vector<std::string> lines;
+    for (size_t at = run.output.find("stage "); at != std::string::npos;
+         at = run.output.find("\nstage ", at + 1)) {
+        const size_t from = run.output[at] == '\n' ? at + 1 : at;
+        lines.push_back(run.output.substr(from, run.output.find('\n', from) - from));
+    }
+    ASSERT_EQ(lines.size(), 6u) << run.output;
+    EXPECT_FALSE(lines[0] == lines[2] && lines[1] == lines[3] && lines[2] == lines[4] && lines[3] == lines[5])
+        << run.output;
+}
+
+TEST(AutoplaySummary, CountsClearsCatchesOfAllPeopleLossesAndShootDowns) {
+    autoplay::RunSummary summary;
+    summary.Add({.stage = 1, .cleared = true, .caught = 15, .stored = 14, .lost = 1, .people = 16});
+    summary.Add({.stage = 2, .caught = 4, .lost = 3, .people = 20, .shotDown = true});
+    summary.Add({.stage = 2, .cleared = true, .caught = 18, .stored = 18, .people = 20});
+    EXPECT_EQ(summary.Line(), "autoplay: 2/3 cleared, 37/56 caught, 4 lost, 1 shot down");
+    EXPECT_EQ(autoplay::RunSummary{}.Line(), "autoplay: 0/0 cleared, 0/0 caught, 0 lost, 0 shot down");
 }
 
 TEST(AutoplayLine, NamesTheStageItsOutcomeTheCountsAndTheFlightTime) {
@@ -103,6 +122,9 @@ TEST(AutoplayLine, NamesTheStageItsOutcomeTheCountsAndTheFlightTime) {
     EXPECT_EQ(cleared.Line(), "stage 2: clear caught 19 stored 6 lost 1 time 40.4s");
     const autoplay::StageResult failed{.stage = 1, .caught = 0, .seconds = 3.0f};
     EXPECT_EQ(failed.Line(), "stage 1: failed caught 0 stored 0 lost 0 time 3.0s");
+    const autoplay::StageResult generated{
+        .stage = 3, .cleared = true, .caught = 9, .stored = 9, .seconds = 30.0f, .generated = true};
+    EXPECT_EQ(generated.Line(), "generated 3: clear caught 9 stored 9 lost 0 time 30.0s");
 }
 
 }  // namespace

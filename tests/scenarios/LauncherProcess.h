@@ -25,13 +25,13 @@ struct LauncherRun {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the launcher with the arguments and extra environment ("NAME=value"), directly (no shell),
-// in workingFolder when one is given, and collects what it prints.
-inline LauncherRun RunLauncher(const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& environment = {},
-                               const std::filesystem::path& workingFolder = {}) {
+// Runs a program with the arguments and extra environment ("NAME=value"), directly (no shell), in
+// workingFolder when one is given, and collects what it prints.
+inline LauncherRun RunProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment = {},
+                              const std::filesystem::path& workingFolder = {}) {
     LauncherRun run;
-    const std::string program = std::filesystem::absolute(LauncherPath()).string();
+    const std::string program = std::filesystem::absolute(path).string();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -65,6 +65,13 @@ inline LauncherRun RunLauncher(const std::vector<std::string>& arguments,
     run.status = run.exited ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
+}
+
+// The launcher, as RunProgram runs it.
+inline LauncherRun RunLauncher(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment = {},
+                               const std::filesystem::path& workingFolder = {}) {
+    return RunProgram(LauncherPath(), arguments, environment, workingFolder);
 }
 
 }  // namespace launchertest

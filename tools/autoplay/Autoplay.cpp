@@ -14,7 +14,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/craft/MainGamePlayer.h"
@@ -24,13 +23,13 @@
 #include "game/rescue/MainGameEscapePeople.h"
 #include "game/stage/MainGameStageDefine.h"
 #include "game/stage/MainGameStageInfo.h"
+#include "tools/autoplay/Sight.h"
 
 namespace autoplay {
 namespace {
 
 using Zephra::MainGamePlayer;
 
-const std::vector<engine::Ref<Zephra::MainGameEscapePeople>> kNobody;
 using Zephra::MainGameUpdateManager;
 using Zephra::WorkMainGame;
 
@@ -44,16 +43,10 @@ constexpr int kTitleFrames = 40;       // the start effect after the title tap
 constexpr int kResultSlideFrames = 60;
 constexpr int kAfterNextFrames = 30;
 
-// Steering: the lanes the course leaves, the look-ahead, and the finger's reach.
-constexpr float kCourseHalfWidth = 2.9f;  // the craft's centre over the 8-wide floor
-constexpr float kPeopleAhead = 20.0f;
-constexpr float kObstacleAhead = 20.0f;
-constexpr float kObstacleBehind = 4.0f;  // the craft's trigger still reaches back over a roller just passed
-constexpr float kCraftHalfWidth = 1.3f;  // the craft and the chain swinging under it
-constexpr float kLaneGain = 0.35f;       // share of the gap to the lane closed in one physics step
-constexpr float kMaxSideStep = 0.2f;     // units per physics step (10 units per second)
+// Steering: how a lane becomes drags.
+constexpr float kLaneGain = 0.35f;    // share of the gap to the lane closed in one physics step
+constexpr float kMaxSideStep = 0.2f;  // units per physics step (10 units per second)
 constexpr float kLeastPixels = 0.5f;
-constexpr float kClearance = 0.2f;
 constexpr float kMaxPixelsPerFrame = 230.0f;
 constexpr float kScreenMargin = 40.0f;
 constexpr float kPointerHeight = 0.3f;  // fraction of the screen height, over the steering area
@@ -89,13 +82,30 @@ int CaughtCount() {
 
 std::string StageResult::Line() const {
     char line[160];
-    std::snprintf(line, sizeof line, "stage %d: %s caught %d stored %d lost %d time %.1fs", stage,
-                  cleared ? "clear" : "failed", caught, stored, lost, static_cast<double>(seconds));
+    std::snprintf(line, sizeof line, "%s %d: %s caught %d stored %d lost %d time %.1fs",
+                  generated ? "generated" : "stage", stage, cleared ? "clear" : "failed", caught, stored,
+                  lost, static_cast<double>(seconds));
+    return line;
+}
+
+void RunSummary::Add(const StageResult& result) {
+    ++played;
+    cleared += result.cleared ? 1 : 0;
+    caught += result.caught;
+    people += result.people;
+    lost += result.lost;
+    shotDown += result.shotDown ? 1 : 0;
+}
+
+std::string RunSummary::Line() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "autoplay: %d/%d cleared, %d/%d caught, %d lost, %d shot down", cleared,
+                  played, caught, people, lost, shotDown);
     return line;
 }
 
 Autoplay::Autoplay(engine::Engine& engine, Options options)
-    : m_engine(engine), m_options(std::move(options)) {
+    : m_engine(engine), m_options(std::move(options)), m_skill(BotSkill::OfLevel(m_options.skill)) {
     if (!m_options.onStage) {
         m_options.onStage = [](const StageResult& result) {
             std::printf("%s\n", result.Line().c_str());
@@ -151,9 +161,21 @@ void Autoplay::ActOnTitle(Zephra::MainGameSequence& sequence) {
         // One-based as the header shows it; a stored stage number at the largest one stays there.
         const int64_t shown = static_cast<int64_t>(Zephra::WorkZephra::stageNo()) + 1;
         m_current = StageResult{.stage = static_cast<int>(std::min<int64_t>(shown, INT32_MAX))};
-        m_lastCount = CaughtCount();
+        if (Zephra::MainGameStageDefine::PlayingExtraStage()) {
+            m_current.stage = static_cast<int>(Zephra::MainGameStageDefine::extraStageIndex()) + 1;
+            m_current.generated = true;
+        }
+        const Zephra::MainGameStageInfo* stage =
+            sequence.objectManager() ? sequence.objectManager()->stage() : nullptr;
+        m_current.people = stage ? static_cast<int>(stage->escapePeoples().size()) : 0;
+        m_lastCounter = CaughtCount();
         m_playStart = m_engine.time().time;
         m_steering = false;
+        m_plannedLanes.clear();
+        m_attackingSeen.clear();
+        m_rollersSeen.clear();
+        m_aimTarget = nullptr;
+        m_aimUntil = 0.0;
         return;
     }
     if (engine::GameObject* title = FindActive("TitleButton")) Tap(*title, kTitleFrames);
@@ -180,9 +202,8 @@ bool Autoplay::PassWizard() {
 }
 
 void Autoplay::ActInPlay(Zephra::MainGameSequence& sequence) {
-    const int count = CaughtCount();
-    m_current.caught += std::max(0, count - m_lastCount);
-    m_lastCount = count;
+    const Sight sight = Sight::Look(m_engine, sequence);
+    Watch(sight);
     MainGamePlayer* craft = sequence.objectManager() ? sequence.objectManager()->player() : nullptr;
     const double elapsed = m_engine.time().time - m_playStart;
     if (sequence.updateManager()->state() == MainGameUpdateManager::State::Finish) {
@@ -195,7 +216,7 @@ void Autoplay::ActInPlay(Zephra::MainGameSequence& sequence) {
         return;
     }
     if (craft && craft->state() == MainGamePlayer::State::Play)
-        Steer(sequence);
+        Steer(sequence, sight);
     else
         Lift();
 }
@@ -203,6 +224,7 @@ void Autoplay::ActInPlay(Zephra::MainGameSequence& sequence) {
 void Autoplay::FinishStage(bool cleared) {
     Lift();
     m_current.cleared = cleared;
+    m_current.caught = WorkMainGame::s_caughtNum;
     m_current.stored = WorkMainGame::s_storeNum;
     m_current.lost = std::max(0, m_current.caught - WorkMainGame::s_rescueNum - WorkMainGame::s_storeNum);
     m_current.seconds = static_cast<float>(m_engine.time().time - m_playStart);
@@ -228,44 +250,58 @@ void Autoplay::ActOnResult() {
     m_phase = Phase::Title;
 }
 
-// The lane to fly: above the nearest fleeing person ahead, else straight on, then out of the span
-// of any roller just ahead, towards its nearer free side.
-float Autoplay::LaneX(Zephra::MainGameSequence& sequence) const {
-    const engine::Vec3 craft = sequence.objectManager()->player()->transform().position();
-    engine::Scene& scene = *m_engine.scenes().active();
-    float lane = craft.x;
-    float nearest = kPeopleAhead;
-    // The stage's own list of the people on the run: no search of the scene every frame.
-    const Zephra::MainGameStageInfo* stage = sequence.objectManager()->stage();
-    for (const auto& person : stage ? stage->escapePeoples() : kNobody) {
-        if (!person || person->state() != Zephra::MainGameEscapePeople::State::Escape) continue;
-        const engine::Vec3 at = person->transform().position();
-        const float ahead = at.z - craft.z;
-        if (ahead > 0.0f && ahead < nearest) {
-            nearest = ahead;
-            lane = at.x;
-        }
+// What the bot saw happen: the craft's counter dropping (a cut, or the chain of a shot-down craft
+// falling), the craft shot down, and missed people set upon by an enemy.
+void Autoplay::Watch(const Sight& sight) {
+    if (!sight.seesCraft) return;
+    const int dropped = m_lastCounter - sight.counter;
+    const bool down = sight.craftState == MainGamePlayer::State::ShootDown ||
+                      sight.craftState == MainGamePlayer::State::Failed;
+    if (dropped > 0) (down ? m_current.shotDownLost : m_current.cut) += dropped;
+    if (dropped < 0) m_current.seenCaught -= dropped;
+    m_lastCounter = sight.counter;
+    if (sight.craftState == MainGamePlayer::State::ShootDown) m_current.shotDown = true;
+    // An enemy in the picture starting an attack sets upon a person the craft has missed.
+    std::unordered_set<const void*> attacking;
+    for (const Sight::Enemy& enemy : sight.enemies) {
+        if (!enemy.attacking) continue;
+        attacking.insert(enemy.id);
+        if (!m_attackingSeen.contains(enemy.id)) ++m_current.attacked;
     }
-    lane = std::clamp(lane, -kCourseHalfWidth, kCourseHalfWidth);
-    scene.FindAllWithTag(MainGamePlayer::kObstacleTag, m_obstacles);
-    for (engine::GameObject* obstacle : m_obstacles) {
-        auto* box = obstacle->GetComponent<engine::BoxCollider>();
-        if (!box || !box->enabled() || !obstacle->activeInHierarchy()) continue;
-        const engine::Vec3 at = obstacle->transform().position();
-        const float ahead = at.z - craft.z;
-        if (ahead < -kObstacleBehind || ahead > kObstacleAhead) continue;
-        const float half = 0.5f * box->size().x * obstacle->transform().lossyScale().x + kCraftHalfWidth;
-        // Keep to the side the craft is on (crossing the roller's span is what hits it), unless
-        // that side is walled by the course's edge.
-        const float left = at.x - half;
-        const float right = at.x + half;
-        // The craft is held over the floor: a side is free only where its lanes reach past the span.
-        const bool leftFree = left - kClearance >= -kCourseHalfWidth;
-        const bool rightFree = right + kClearance <= kCourseHalfWidth;
-        const bool goLeft = leftFree && (!rightFree || craft.x < at.x);
-        lane = goLeft ? std::min(lane, left - kClearance) : std::max(lane, right + kClearance);
+    m_attackingSeen = std::move(attacking);
+}
+
+// What the bot has in mind: the picture, and the rollers it saw that the craft has not yet left
+// behind (one under the craft has gone out of the picture, but a person knows it is there).
+const Sight& Autoplay::Remember(const Sight& sight) {
+    for (const Sight::Roller& roller : sight.rollers) {
+        const bool known = std::any_of(
+            m_rollersSeen.begin(), m_rollersSeen.end(),
+            [&](const Sight::Roller& seen) { return glm::length(seen.position - roller.position) < 0.5f; });
+        if (!known) m_rollersSeen.push_back(roller);
     }
-    return lane;
+    std::erase_if(m_rollersSeen, [&](const Sight::Roller& seen) {
+        return seen.position.z < sight.craft.z - ChainPlanner::kRowBehind - 1.0f;
+    });
+    m_inMind = sight;
+    m_inMind.rollers = m_rollersSeen;
+    return m_inMind;
+}
+
+// The lane to fly now: the planner's lane of reactionSeconds ago (what the bot saw then), its aim at
+// people missed by an error drawn afresh for every new target and every aimSeconds.
+float Autoplay::LaneX(const Sight& sight) {
+    const double now = m_engine.time().time;
+    const ChainPlanner::Plan plan = ChainPlanner::PlanLane(Remember(sight), m_skill, m_aimMiss);
+    if (plan.target != m_aimTarget || now >= m_aimUntil) {
+        m_aimTarget = plan.target;
+        m_aimUntil = now + m_skill.aimSeconds;
+        m_aimMiss = m_engine.random().Range(-m_skill.aimNoise, m_skill.aimNoise);
+    }
+    m_plannedLanes.emplace_back(now, plan.lane);
+    const double seen = now - m_skill.reactionSeconds;
+    while (m_plannedLanes.size() > 1 && m_plannedLanes[1].first <= seen) m_plannedLanes.pop_front();
+    return m_plannedLanes.front().second;
 }
 
 // The drags add up to steering that the craft flies off at most kSteeringLimit per physics step,
@@ -273,7 +309,7 @@ float Autoplay::LaneX(Zephra::MainGameSequence& sequence) const {
 // the reference units (in pixels) that close part of the gap to the lane not yet covered by the
 // steering still to be flown; it lifts once the craft is in its lane, and presses again before it
 // would leave the screen.
-void Autoplay::Steer(Zephra::MainGameSequence& sequence) {
+void Autoplay::Steer(Zephra::MainGameSequence& sequence, const Sight& sight) {
     const MainGamePlayer& craft = *sequence.objectManager()->player();
     const float step = m_engine.time().fixedDeltaTime;
     const float unitsPerReference = MainGamePlayer::s_ySpeed * step * step / MainGamePlayer::s_xAxis;
@@ -283,7 +319,7 @@ void Autoplay::Steer(Zephra::MainGameSequence& sequence) {
     const float steps = std::max(m_engine.time().deltaTime, 1e-4f) / step;
     const float gain = 1.0f - std::pow(1.0f - kLaneGain, steps);
     const float reach = kMaxSideStep * steps;
-    const float wanted = std::clamp((LaneX(sequence) - x - pending) * gain, -reach, reach);
+    const float wanted = std::clamp((LaneX(sight) - x - pending) * gain, -reach, reach);
     const float scale = ScreenScale();
     const float limit = kMaxPixelsPerFrame * scale / 0.5f;  // the limit is for the 540-pixel-wide screen
     const float pixels = std::clamp(wanted / unitsPerReference * scale, -limit, limit);

@@ -2,16 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
+#include "tools/autoplay/BotSkill.h"
+#include "tools/autoplay/ChainPlanner.h"
 
 namespace engine {
 class Engine;
@@ -27,20 +31,45 @@ namespace autoplay {
 
 // One stage as the bot played it.
 struct StageResult {
-    int stage = 0;  // one-based, as the header shows it
+    int stage = 0;  // one-based, as the header shows it; for a generated stage its place in the run
     bool cleared = false;
-    int caught = 0;
+    int caught = 0;  // the game's counts, as the result screen shows them
     int stored = 0;
-    int lost = 0;
+    int lost = 0;          // caught but neither stored nor hanging at the end
     float seconds = 0.0f;  // game time from the start of play to the clear or failure
+    bool generated = false;
+    // What the bot saw happen.
+    int people = 0;        // on the stage
+    int seenCaught = 0;    // the counter over the craft going up
+    int cut = 0;           // fell off the chain at a roller
+    int shotDownLost = 0;  // fell with the chain of the shot-down craft
+    int attacked = 0;      // attacks it saw enemies start on the people it missed
+    bool shotDown = false;
 
-    // "stage 2: clear caught 18 stored 12 lost 3 time 43.1s"
+    // "stage 2: clear caught 18 stored 12 lost 3 time 43.1s" ("generated 2: ..." for a generated one)
     std::string Line() const;
 };
 
-// A player that reads the game scene and acts only through pointer events on engine::Input, as a
-// finger would: taps the title, passes the first-run wizard, steers the craft by horizontal drags
-// towards the next fleeing person and clear of the rollers ahead, and taps Next on the result.
+// The counts of a run over all its stages, and its summary line:
+// "autoplay: 7/8 cleared, 150/190 caught, 12 lost, 1 shot down".
+struct RunSummary {
+    int played = 0;
+    int cleared = 0;
+    int caught = 0;
+    int people = 0;
+    int lost = 0;
+    int shotDown = 0;
+
+    void Add(const StageResult& result);
+    std::string Line() const;
+};
+
+// A player that sees what the main camera shows (Sight) and acts only through pointer events on
+// engine::Input, as a finger would: taps the title, passes the first-run wizard, steers the craft by
+// horizontal drags along the lane the chain planner picks (the people worth going for, the rollers'
+// free spans), and taps Next on the result. Its skill sets how late it reacts, how far its aim
+// strays (drawn from the engine's seeded random numbers, so the seed changes the run) and how far
+// ahead it plans.
 // Installed as an engine service (Engine::Provide), it acts after each frame's end, between two
 // frames; it never changes the scene itself. Main thread only.
 class Autoplay : public engine::FrameHooks {
@@ -49,6 +78,7 @@ public:
         int stages = 0;                 // stages to play; 0: every stage of the catalogue once
         float stageLimitSeconds = 120;  // a play longer than this counts as failed and ends the run
         std::function<void(const StageResult&)> onStage;  // each finished stage; default: stdout
+        int skill = BotSkill::kHighest;
     };
     Autoplay(engine::Engine& engine, Options options);
 
@@ -74,8 +104,10 @@ private:
     void ActOnResult();
     bool PassWizard();
     void FinishStage(bool cleared);
-    void Steer(Zephra::MainGameSequence& sequence);
-    float LaneX(Zephra::MainGameSequence& sequence) const;
+    void Steer(Zephra::MainGameSequence& sequence, const Sight& sight);
+    float LaneX(const Sight& sight);
+    void Watch(const Sight& sight);
+    const Sight& Remember(const Sight& sight);
     float ScreenScale();
     void Tap(engine::GameObject& element, int waitFrames);
     void Lift();
@@ -93,11 +125,18 @@ private:
     float m_pointerX = 0.0f;
     int m_stagesPlanned = 0;
     StageResult m_current;
-    int m_lastCount = 0;
     double m_playStart = 0.0;
     std::vector<StageResult> m_results;
-    engine::Ref<engine::Canvas> m_steeringCanvas;          // found once per scene
-    mutable std::vector<engine::GameObject*> m_obstacles;  // kept so steering allocates nothing
+    engine::Ref<engine::Canvas> m_steeringCanvas;  // found once per scene
+    BotSkill m_skill;
+    std::deque<std::pair<double, float>> m_plannedLanes;  // when each lane was planned, oldest first
+    const void* m_aimTarget = nullptr;
+    double m_aimUntil = 0.0;
+    float m_aimMiss = 0.0f;
+    int m_lastCounter = 0;
+    std::unordered_set<const void*> m_attackingSeen;  // enemies seen attacking last frame
+    std::vector<Sight::Roller> m_rollersSeen;
+    Sight m_inMind;
     bool m_done = false;
 };
 

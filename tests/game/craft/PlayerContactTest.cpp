@@ -164,6 +164,20 @@ TEST_F(PlayerContactTest, TheShotDownCraftCrashesOnTheGroundAndStaysAtItsCrashZ)
     EXPECT_EQ(failures, 1);
 }
 
+// Nothing below it tagged "Ground" (as when it comes to rest on a roller): the stage still ends.
+TEST_F(PlayerContactTest, AShotDownCraftThatNeverTouchesTheGroundCrashesAfterTheLongestFall) {
+    MainGamePlayer& player = HoveringCraft();
+    Place(content::kObstacleTemplate, player.transform().position() + Vec3(0.0f, -1.0f, 1.0f));
+    ASSERT_GT(StepsUntil([&] { return player.state() == PlayerState::ShootDown; }, 3), 0);
+    StepSeconds(MainGamePlayer::kLongestFall - 0.2f);
+    EXPECT_EQ(player.state(), PlayerState::ShootDown);
+    EXPECT_EQ(failures, 0);
+    StepSeconds(0.4f);
+    EXPECT_EQ(player.state(), PlayerState::Failed);
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(Shown(player, "ShootDownSmoke"));
+}
+
 TEST_F(PlayerContactTest, AnEnemyEndsTheShotDownCraft) {
     MainGamePlayer& player = HoveringCraft(3.5f);
     Place(content::kObstacleTemplate, player.transform().position() + Vec3(0.0f, -1.0f, 1.0f));
