@@ -24,6 +24,7 @@ constexpr float kWidestDrum = 4.5f;
 constexpr float kFloorBehindStart = 14.0f;
 constexpr float kFloorPastLength = 12.0f;
 constexpr float kStartGateZ = -3.0f;
+constexpr float kWidestPeopleLane = 4.0f;  // people no farther out than this, however wide the floor
 constexpr const char* kPeopleTemplates[] = {kPeopleTemplate, "EscapePeopleBlue", "EscapePeopleGreen"};
 
 float Tenth(float value) {
@@ -58,8 +59,8 @@ StageLayout StageGenerator::Generate() {
     StageLayout layout;
     m_goalZ = std::round(Uniform(kShortestGoal, kLongestGoal));
     m_floorHalf = 0.5f * std::round(Uniform(kNarrowestFloor, kWidestFloor) * 2.0f) / 2.0f;
-    m_peopleHalf = std::min(kPeopleHalfWidth, m_floorHalf - 0.4f);
-    m_rollerHalf = std::min(kCourseHalfWidth, m_floorHalf);
+    m_peopleHalf = std::min(kWidestPeopleLane, m_floorHalf - kPeopleEdgeMargin);
+    m_rollerHalf = m_floorHalf;
     m_busy = Uniform(0.8f, 1.5f);
     m_rowZs.clear();
     m_lastX = 0.0f;

@@ -20,7 +20,7 @@ class StageGenerator {
 public:
     static constexpr float kShortestGoal = 172.0f;  // 26 s at 6.6 units a second
     static constexpr float kLongestGoal = 290.0f;   // 44 s
-    static constexpr float kNarrowestFloor = 8.6f;
+    static constexpr float kNarrowestFloor = 7.0f;
     static constexpr float kWidestFloor = 13.0f;
     static constexpr int kMostEnemies = 10;
 
