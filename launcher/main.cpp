@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     if (!launcher::ProvideSound(engine, options, context)) return 2;
     if (!options.headless) launcher::WriteLogToDataFolder(context);
     content::RegisterAll(engine);
-    if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
+    if (!launcher::RequiredAssetsAreSound(engine)) return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;
     if (!engine.scenes().IsRegistered(scene)) {
         std::fprintf(stderr, "zephra: no scene named \"%s\"\n", scene.c_str());
