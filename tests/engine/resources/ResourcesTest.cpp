@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TemporaryFolder.h"
 #include "engine/resources/Resources.h"
@@ -63,6 +64,25 @@ TEST_F(ResourcesTest, UnloadedCopyReadsAsDestroyedAndTheNextLoadReadsAgain) {
     ASSERT_TRUE(again);
     EXPECT_FALSE(again.destroyed());
     EXPECT_EQ(again->name, "Scout");
+}
+
+// A holder that outlives the engine (a game's static) must see its copy gone, and the next
+// engine reads its own folder, not the one the last engine was given.
+TEST(ResourcesService, EachEngineHasItsOwnFolderAndCacheAndItsEndEmptiesItsHandles) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Asset<TestCraftDefine> held;
+    {
+        engine::Engine first;
+        first.Get<Resources>().SetRoot(kFixtures);
+        held = first.Get<Resources>().Load<TestCraftDefine>("Test/Craft");
+        ASSERT_TRUE(held);
+        engine::Engine second;
+        EXPECT_EQ(second.Get<Resources>().Root(), Resources::DefaultRoot("assets"));
+        EXPECT_FALSE(second.Get<Resources>().TryLoad<TestCraftDefine>("Test/Craft").asset);
+        EXPECT_TRUE(held);
+    }
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(held.destroyed());
 }
 
 struct BrokenAsset {
