@@ -72,7 +72,6 @@ void ResetGameStatics() {
     Zephra::MainGameUpdateManager::ResetStatics();
     Tollvane::CommonSettingsSaveData::Reset();
     Tollvane::TollvaneDefine::Reset();
-    engine::Resources::Reset();
     engine::NavMeshData::ClearCache();
 }
 

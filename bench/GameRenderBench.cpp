@@ -93,7 +93,7 @@ public:
         engine.random().Seed(options.seed);
         launcher::ProvideServices(engine, options, context);
         content::RegisterAll(engine);
-        m_assetsSound = launcher::RequiredAssetsAreSound();
+        m_assetsSound = launcher::RequiredAssetsAreSound(engine);
         const int lastStage = autoplay::Autoplay::CatalogueSize() - 1;
         engine.Get<engine::PreferenceStore>().SetInt(Zephra::WorkZephra::kStageNoKey, lastStage);
         autoplay::Autoplay::Options bot;

@@ -30,7 +30,7 @@ class GeneratedStage {
 public:
     GeneratedStage(const content::StageLayout& layout, const GeneratedStagePlay& play) {
         engine::Log::SetConsoleEnabled(false);
-        engine::Resources::SetRoot(ZEPHRA_SOURCE_DIR "/assets");
+        m_engine.Get<engine::Resources>().SetRoot(ZEPHRA_SOURCE_DIR "/assets");
         m_engine.scenes().Register("Bench", [](engine::Scene&) {});
         m_engine.scenes().LoadSceneNow("Bench");
         content::RegisterGameUi(m_engine);
@@ -60,7 +60,6 @@ public:
     ~GeneratedStage() {
         Zephra::MainGamePlayer::ResetStatics();
         Zephra::WorkMainGame::Reset();
-        engine::Resources::Reset();
     }
     GeneratedStage(const GeneratedStage&) = delete;
     GeneratedStage& operator=(const GeneratedStage&) = delete;

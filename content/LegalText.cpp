@@ -56,10 +56,10 @@ std::string_view LegalFileName(LegalDocument document) {
     return "Legal/TermsOfUse.txt";
 }
 
-std::string ReadLegalText(LegalDocument document) {
+std::string ReadLegalText(const engine::Resources& resources, LegalDocument document) {
     std::string text;
     try {
-        text = engine::Resources::ReadTextFile(LegalFileName(document), kMaxLegalTextBytes);
+        text = resources.ReadTextFile(LegalFileName(document), kMaxLegalTextBytes);
     } catch (const engine::AssetException& failure) {
         engine::Log::Error("assets: {}", failure.error().Message());
     }
@@ -67,9 +67,9 @@ std::string ReadLegalText(LegalDocument document) {
     return text;
 }
 
-void RequireLegalTexts() {
+void RequireLegalTexts(engine::Resources& resources) {
     for (LegalDocument document : kDocuments)
-        engine::Resources::RequireText(std::string(LegalFileName(document)), kMaxLegalTextBytes);
+        resources.RequireText(std::string(LegalFileName(document)), kMaxLegalTextBytes);
 }
 
 std::vector<LegalParagraph> SplitLegalText(std::string_view text, HeadingRule rule) {

@@ -4,6 +4,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Resources;
+}
+
 namespace content {
 
 // The legal texts that ship with the game, in assets/Legal/ under the asset root.
@@ -16,11 +20,11 @@ std::string_view LegalFileName(LegalDocument document);
 // The document's text, read from the file at the call through the assets' guarded reader. When the
 // file cannot be read (or is empty), one log line names it and a short notice stands in, so a page
 // never shows up empty without a word.
-std::string ReadLegalText(LegalDocument document);
+std::string ReadLegalText(const engine::Resources& resources, LegalDocument document);
 
 // Registers every legal text as a required asset, so a missing, empty, oversized or irregular file
 // (a FIFO, a link to a device) stops the game at launch.
-void RequireLegalTexts();
+void RequireLegalTexts(engine::Resources& resources);
 
 // One block of a legal text as the embedded pages show it.
 struct LegalParagraph {

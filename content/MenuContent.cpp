@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -220,7 +221,8 @@ RectTransform& MakeTextColumn(GameObject& scroll, LegalDocument document, Headin
     layout.SetFitHeight(true);
 
     int index = 0;
-    for (LegalParagraph& paragraph : SplitLegalText(ReadLegalText(document), headings)) {
+    for (LegalParagraph& paragraph :
+         SplitLegalText(ReadLegalText(column.engine().Get<engine::Resources>(), document), headings)) {
         const std::string name = (paragraph.heading ? "Heading" : "Paragraph") + std::to_string(index++);
         Text& row = Style::MakeText(column, name, std::move(paragraph.text),
                                     paragraph.heading ? Style::TextRole::Heading : Style::TextRole::Body,
@@ -422,7 +424,7 @@ void RegisterMenu(engine::Engine& engine) {
     templates.Register(kTermsOfUsePage, BuildTermsOfUsePage);
     templates.Register(kCaliforniaAddendumPage, BuildCaliforniaAddendumPage);
     templates.Register(kLicensesPage, BuildLicensesPage);
-    RequireLegalTexts();
+    RequireLegalTexts(engine.Get<engine::Resources>());
     templates.Register(kRegulationUIManager, BuildRegulationUIManager);
 }
 

@@ -159,7 +159,8 @@ void BuildStage(engine::GameObject& root, const StageLayout& layout) {
 
 void RegisterStageTemplate(engine::Engine& engine, const std::string& layoutPath) {
     engine.templates().Register(layoutPath, [layoutPath](engine::GameObject& root) {
-        const engine::Asset<StageLayout> layout = engine::Resources::Load<StageLayout>(layoutPath);
+        const engine::Asset<StageLayout> layout =
+            root.engine().Get<engine::Resources>().Load<StageLayout>(layoutPath);
         if (!layout) {
             engine::Log::Error("stage: layout {} could not be read; the stage is empty", layoutPath);
             root.AddComponent<Zephra::MainGameStageInfo>(Zephra::MainGameStageInfo::Settings{});
@@ -186,19 +187,20 @@ std::vector<engine::AssetError> ValidateStageCatalogue(const MainGameStageDefine
             errors.push_back(
                 {{}, field, fmt::format("no stage template \"{}\" was registered at start-up", stage)});
         }
-        engine::Resources::Require<StageLayout>(stage, ValidateLayoutAgainstActiveEngine);
+        if (active)
+            active->Get<engine::Resources>().Require<StageLayout>(stage, ValidateLayoutAgainstActiveEngine);
     }
     return errors;
 }
 
 void RegisterStageContent(engine::Engine& engine) {
     RegisterStagePartTemplates(engine);
-    engine::Resources::Require<Zephra::MainGameDefine>(std::string(Zephra::MainGameDefine::kResourcePath),
-                                                       &Zephra::MainGameDefine::Validate);
-    engine::Resources::Require<MainGameStageDefine>(std::string(MainGameStageDefine::kResourcePath),
-                                                    ValidateStageCatalogue);
-    const auto catalogue =
-        engine::Resources::TryLoad<MainGameStageDefine>(MainGameStageDefine::kResourcePath);
+    engine::Resources& resources = engine.Get<engine::Resources>();
+    resources.Require<Zephra::MainGameDefine>(std::string(Zephra::MainGameDefine::kResourcePath),
+                                              &Zephra::MainGameDefine::Validate);
+    resources.Require<MainGameStageDefine>(std::string(MainGameStageDefine::kResourcePath),
+                                           ValidateStageCatalogue);
+    const auto catalogue = resources.TryLoad<MainGameStageDefine>(MainGameStageDefine::kResourcePath);
     if (!catalogue.asset) return;
     for (const MainGameStageDefine::StageInfo& info : catalogue.asset->stageInfos()) {
         if (info.stage.starts_with(kStageLayoutFolder)) RegisterStageTemplate(engine, info.stage);

@@ -24,7 +24,7 @@ inline constexpr std::string_view kStageLayoutFolder = "MainGame/Stages/";
 // The stage side of start-up, called once by RegisterAll: the part templates and materials
 // (StagePartTemplates), the launch check of the catalogue, the tuning and every layout the
 // catalogue names, and one stage template per catalogue entry, registered under the layout's path.
-// The assets folder must be set before (Resources::SetRoot). A catalogue that cannot be read
+// The engine's assets folder must be set before (Resources::SetRoot). A catalogue that cannot be read
 // registers no stage template; the launch check then reports why.
 void RegisterStageContent(engine::Engine& engine);
 

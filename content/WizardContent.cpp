@@ -601,11 +601,12 @@ void BuildUserInitialSettings(GameObject& root) {
 
 void RegisterWizard(engine::Engine& engine) {
     using Define = Tollvane::UserInitialSettingsDefine;
-    engine::Resources::Require<Tollvane::GlossaryDefine>(std::string(Tollvane::GlossaryDefine::kResourcePath),
-                                                         &Tollvane::GlossaryDefine::Validate);
-    engine::Resources::Require<Tollvane::CountryDefine>(std::string(Tollvane::CountryDefine::kResourcePath),
-                                                        &Tollvane::CountryDefine::Validate);
-    engine::Resources::Require<Define>(std::string(Define::kResourcePath), &Define::Validate);
+    engine::Resources& resources = engine.Get<engine::Resources>();
+    resources.Require<Tollvane::GlossaryDefine>(std::string(Tollvane::GlossaryDefine::kResourcePath),
+                                                &Tollvane::GlossaryDefine::Validate);
+    resources.Require<Tollvane::CountryDefine>(std::string(Tollvane::CountryDefine::kResourcePath),
+                                               &Tollvane::CountryDefine::Validate);
+    resources.Require<Define>(std::string(Define::kResourcePath), &Define::Validate);
     engine.templates().Register(kDrumRollRow, BuildDrumRollRow);
     engine.templates().Register(kDrumRollBlankRow, BuildDrumRollBlankRow);
     engine.templates().Register(kUserInitialSettings, BuildUserInitialSettings);

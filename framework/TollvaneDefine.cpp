@@ -197,7 +197,9 @@ std::vector<engine::AssetError> TollvaneDefine::Validate(const TollvaneDefine& d
 // --- the cached instance and the process state --------------------------------------------------
 
 const TollvaneDefine& TollvaneDefine::instance() {
-    if (!s_instance) s_instance = engine::Resources::Load<TollvaneDefine>(kResourcePath);
+    engine::Engine* active = engine::Engine::Active();
+    if (!s_instance && active)
+        s_instance = active->Get<engine::Resources>().Load<TollvaneDefine>(kResourcePath);
     if (s_instance) return *s_instance;
     static const TollvaneDefine kDesignerDefaults;
     return kDesignerDefaults;

@@ -87,8 +87,9 @@ public:
     // Registered with Resources::Require.
     static std::vector<engine::AssetError> Validate(const TollvaneDefine& define);
 
-    // The configuration: loaded on first use and again whenever the cached copy was destroyed.
-    // When the asset cannot be loaded (logged once by Resources), the designer defaults stand in.
+    // The configuration: loaded on first use from the active engine's Resources and again whenever
+    // the cached copy was destroyed. When the asset cannot be loaded (logged once by Resources) or
+    // no engine runs, the designer defaults stand in.
     static const TollvaneDefine& instance();
     // Tests: forgets the cached asset, isAdvInit and the ad controller (destroying its object).
     static void Reset();

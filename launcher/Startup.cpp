@@ -84,7 +84,7 @@ RunContext::~RunContext() = default;
 bool ProvideServices(engine::Engine& engine, const LauncherOptions& options, RunContext& context) {
     const std::optional<std::filesystem::path> dataFolder = ChooseDataFolder(options, context);
     if (dataFolder && !LockDataFolder(*dataFolder, context)) return false;
-    engine::Resources::SetRoot(engine::Resources::DefaultRoot(ZEPHRA_SOURCE_DIR "/assets"));
+    engine.Get<engine::Resources>().SetRoot(engine::Resources::DefaultRoot(ZEPHRA_SOURCE_DIR "/assets"));
     ProvidePreferenceStore(engine, dataFolder);
     context.dataFolder = dataFolder;
     engine.Provide(std::make_unique<engine::Clock>());
@@ -113,8 +113,8 @@ bool ProvideSound(engine::Engine& engine, const LauncherOptions& options, RunCon
     return true;
 }
 
-bool RequiredAssetsAreSound() {
-    const std::vector<engine::AssetError> errors = engine::Resources::CheckRequiredAssets();
+bool RequiredAssetsAreSound(engine::Engine& engine) {
+    const std::vector<engine::AssetError> errors = engine.Get<engine::Resources>().CheckRequiredAssets();
     for (const engine::AssetError& error : errors)
         std::fprintf(stderr, "zephra: %s\n", error.Message().c_str());
     if (!errors.empty()) {

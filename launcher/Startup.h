@@ -46,6 +46,6 @@ bool ProvideSound(engine::Engine& engine, const LauncherOptions& options, RunCon
 
 // Loads and checks every required asset; prints each error on stderr and returns false when any
 // is broken. After content is registered, before the first scene loads.
-bool RequiredAssetsAreSound();
+bool RequiredAssetsAreSound(engine::Engine& engine);
 
 }  // namespace launcher

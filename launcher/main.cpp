@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     if (!launcher::ProvideSound(engine, options, context)) return 2;
     if (!options.headless) launcher::WriteLogToDataFolder(context);
     content::RegisterAll(engine);
-    if (!launcher::RequiredAssetsAreSound()) return launcher::kExitBrokenAssets;
+    if (!launcher::RequiredAssetsAreSound(engine)) return launcher::kExitBrokenAssets;
     if (options.generatedStages > 0 && !QueueGeneratedStages(engine, options))
         return launcher::kExitBrokenAssets;
     const std::string scene = options.scene.empty() ? content::kLaunchScene : options.scene;

@@ -22,23 +22,6 @@ constexpr uintmax_t kMaxAssetBytes = 16u << 20;
 // nlohmann's parser recurses per level: a document nested deeper is refused before parsing.
 constexpr int kMaxNesting = 128;
 
-struct Requirement {
-    std::string path;
-    std::type_index type;
-    std::function<std::vector<AssetError>()> check;
-    bool document = true;  // a JSON asset, else a plain text file
-};
-
-struct State {
-    std::filesystem::path root = Resources::DefaultRoot("assets");
-    std::vector<Requirement> required;
-};
-
-State& Shared() {
-    static State s_state;
-    return s_state;
-}
-
 bool IsNameCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
 }
@@ -137,20 +120,18 @@ std::string ReadGuarded(const std::filesystem::path& file, const std::string& fi
     return text;
 }
 
-std::string ReadText(std::string_view path) {
-    const std::string fileName = Resources::FileName(path);
-    RequireResourcePath(path, fileName);
-    return ReadGuarded(Resources::Root() / (std::string(path) + ".json"), fileName, kMaxAssetBytes);
-}
-
 }  // namespace
 
-void Resources::SetRoot(std::filesystem::path root) {
-    Shared().root = std::move(root);
+Resources::~Resources() {
+    UnloadAll();
 }
 
-const std::filesystem::path& Resources::Root() {
-    return Shared().root;
+void Resources::SetRoot(std::filesystem::path root) {
+    m_root = std::move(root);
+}
+
+const std::filesystem::path& Resources::Root() const {
+    return m_root;
 }
 
 std::filesystem::path Resources::DefaultRoot(std::filesystem::path builtIn) {
@@ -159,18 +140,21 @@ std::filesystem::path Resources::DefaultRoot(std::filesystem::path builtIn) {
     return builtIn;
 }
 
-std::string Resources::FileName(std::string_view path) {
+std::string Resources::FileName(std::string_view path) const {
     return (Root() / (std::string(path) + ".json")).string();
 }
 
-std::string Resources::ReadTextFile(std::string_view file, uintmax_t maxBytes) {
+std::string Resources::ReadTextFile(std::string_view file, uintmax_t maxBytes) const {
     const std::string fileName = (Root() / file).string();
     RequireResourcePath(file, fileName);
     return ReadGuarded(Root() / file, fileName, maxBytes);
 }
 
-nlohmann::json Resources::ReadDocument(std::string_view path) {
-    return ParseDocument(ReadText(path), FileName(path));
+nlohmann::json Resources::ReadDocument(std::string_view path) const {
+    const std::string fileName = FileName(path);
+    RequireResourcePath(path, fileName);
+    return ParseDocument(ReadGuarded(Root() / (std::string(path) + ".json"), fileName, kMaxAssetBytes),
+                         fileName);
 }
 
 nlohmann::json Resources::ParseDocument(std::string_view text, const std::string& fileName) {
@@ -185,24 +169,19 @@ nlohmann::json Resources::ParseDocument(std::string_view text, const std::string
     }
 }
 
-std::map<std::pair<std::string, std::type_index>, Resources::Entry>& Resources::Entries() {
-    static std::map<std::pair<std::string, std::type_index>, Entry> s_entries;
-    return s_entries;
-}
-
-const Resources::Entry* Resources::Cached(std::string_view path, std::type_index type) {
-    auto& cache = Entries();
+const Resources::Entry* Resources::Cached(std::string_view path, std::type_index type) const {
+    const auto& cache = m_entries;
     const auto found = cache.find({std::string(path), type});
     return found == cache.end() ? nullptr : &found->second;
 }
 
 const Resources::Entry& Resources::Cache(std::string_view path, std::type_index type, Entry entry) {
-    auto& cache = Entries();
+    auto& cache = m_entries;
     return cache.insert_or_assign({std::string(path), type}, std::move(entry)).first->second;
 }
 
 void Resources::Unload(std::string_view path) {
-    auto& cache = Entries();
+    auto& cache = m_entries;
     for (auto entry = cache.begin(); entry != cache.end();) {
         if (entry->first.first != path) {
             ++entry;
@@ -214,7 +193,7 @@ void Resources::Unload(std::string_view path) {
 }
 
 void Resources::UnloadAll() {
-    auto& cache = Entries();
+    auto& cache = m_entries;
     for (auto& [key, entry] : cache) {
         if (entry.life) entry.life->alive = false;
     }
@@ -223,7 +202,7 @@ void Resources::UnloadAll() {
 
 void Resources::AddRequirement(std::string path, std::type_index type,
                                std::function<std::vector<AssetError>()> check, bool document) {
-    auto& required = Shared().required;
+    auto& required = m_required;
     for (const Requirement& existing : required) {
         if (existing.path == path && existing.type == type) return;
     }
@@ -231,7 +210,7 @@ void Resources::AddRequirement(std::string path, std::type_index type,
 }
 
 void Resources::RequireText(std::string file, uintmax_t maxBytes) {
-    auto check = [file, maxBytes]() -> std::vector<AssetError> {
+    auto check = [this, file, maxBytes]() -> std::vector<AssetError> {
         try {
             if (ReadTextFile(file, maxBytes).empty()) return {{(Root() / file).string(), {}, "empty"}};
         } catch (const AssetException& failure) {
@@ -244,7 +223,7 @@ void Resources::RequireText(std::string file, uintmax_t maxBytes) {
 
 std::vector<AssetError> Resources::CheckRequiredAssets() {
     std::vector<AssetError> errors;
-    auto& required = Shared().required;
+    auto& required = m_required;
     // By index: a validator may require further assets (the stages a catalogue names).
     for (size_t i = 0; i < required.size(); ++i) {
         const std::function<std::vector<AssetError>()> check = required[i].check;
@@ -255,15 +234,16 @@ std::vector<AssetError> Resources::CheckRequiredAssets() {
     return errors;
 }
 
-std::vector<std::string> Resources::RequiredPaths() {
+std::vector<std::string> Resources::RequiredPaths() const {
     std::vector<std::string> paths;
-    for (const Requirement& requirement : Shared().required) {
+    for (const Requirement& requirement : m_required) {
         if (requirement.document) paths.push_back(requirement.path);
     }
     return paths;
 }
 
-std::vector<AssetError> Resources::CompleteFileNames(std::string_view path, std::vector<AssetError> errors) {
+std::vector<AssetError> Resources::CompleteFileNames(std::string_view path,
+                                                     std::vector<AssetError> errors) const {
     for (AssetError& error : errors) {
         if (error.file.empty()) error.file = FileName(path);
     }
@@ -272,7 +252,7 @@ std::vector<AssetError> Resources::CompleteFileNames(std::string_view path, std:
 
 void Resources::Reset() {
     UnloadAll();
-    Shared().required.clear();
+    m_required.clear();
 }
 
 }  // namespace engine

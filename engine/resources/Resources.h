@@ -23,12 +23,19 @@
 namespace engine {
 
 // Configuration assets by resource path: "MainGame/MainGameDefine" is <root>/MainGame/MainGameDefine.json,
-// read into a T through T::FromJson(const JsonReader&). Each (path, type) is loaded once and cached
-// for the process; Unload destroys a cached copy (its handles read empty) so the next Load reads
-// the file again. Required assets are registered at start-up and checked all at once by the
-// launcher before any scene loads. Main thread only; loading reads files, so never per frame.
+// read into a T through T::FromJson(const JsonReader&). An engine service (Engine::Get<Resources>());
+// the static holders of the game reach it through Engine::Active(). Each (path, type) is loaded
+// once and cached for the engine's life; Unload destroys a cached copy (its handles read empty)
+// so the next Load reads the file again, and so does the end of the engine. Required assets are
+// registered at start-up and checked all at once by the launcher before any scene loads. Main
+// thread only; loading reads files, so never per frame.
 class Resources {
 public:
+    Resources() = default;
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
     template <typename T>
     struct LoadResult {
         Asset<T> asset;
@@ -40,47 +47,47 @@ public:
     using Validator = std::function<std::vector<AssetError>(const T&)>;
 
     // The folder of the assets. Set at start-up (the launcher) or by a test, before any load.
-    static void SetRoot(std::filesystem::path root);
-    static const std::filesystem::path& Root();
+    void SetRoot(std::filesystem::path root);
+    const std::filesystem::path& Root() const;
     // ZEPHRA_ASSETS_DIR when set, else builtIn (the launcher passes the source tree's assets/).
     static std::filesystem::path DefaultRoot(std::filesystem::path builtIn);
     // The file a resource path names, as errors show it.
-    static std::string FileName(std::string_view path);
+    std::string FileName(std::string_view path) const;
 
     // The cached asset, loading it first when needed; empty (with one log line naming the file,
     // the field and the reason) when it cannot be loaded. A second call returns the same object.
     template <typename T>
-    static Asset<T> Load(std::string_view path);
+    Asset<T> Load(std::string_view path);
     // As Load, but returns the error instead of logging it.
     template <typename T>
-    static LoadResult<T> TryLoad(std::string_view path);
+    LoadResult<T> TryLoad(std::string_view path);
 
     // Destroys the cached copies at the path (every type), or all of them.
-    static void Unload(std::string_view path);
-    static void UnloadAll();
+    void Unload(std::string_view path);
+    void UnloadAll();
 
     // Registers an asset the game cannot run without. Registering the same path and type again
     // is ignored. Called at start-up while the content is registered.
     template <typename T>
-    static void Require(std::string path, Validator<T> validate = {});
+    void Require(std::string path, Validator<T> validate = {});
     // Registers a plain text file (relative to the root, with its extension: "Legal/Licenses.txt")
     // the game cannot run without: checked with the assets, through ReadTextFile, and not empty.
-    static void RequireText(std::string file, uintmax_t maxBytes);
+    void RequireText(std::string file, uintmax_t maxBytes);
     // Loads and validates every required asset and returns every error (empty: all good).
-    static std::vector<AssetError> CheckRequiredAssets();
+    std::vector<AssetError> CheckRequiredAssets();
     // The resource paths of the required configuration assets (not the text files).
-    static std::vector<std::string> RequiredPaths();
+    std::vector<std::string> RequiredPaths() const;
 
     // The bytes of a file under the root (relative, with its extension), read as every asset is
     // read: a regular file only (never a FIFO or a device, so it cannot block or run endless), of
     // at most maxBytes. Throws AssetException naming the file and the reason.
-    static std::string ReadTextFile(std::string_view file, uintmax_t maxBytes);
+    std::string ReadTextFile(std::string_view file, uintmax_t maxBytes) const;
 
-    // Tests: forgets every cached asset and every requirement (the root stays).
-    static void Reset();
+    // Forgets every cached asset and every requirement (the root stays).
+    void Reset();
 
     // The parsed document at a resource path; throws AssetException naming the file and reason.
-    static nlohmann::json ReadDocument(std::string_view path);
+    nlohmann::json ReadDocument(std::string_view path) const;
     // The text of an asset file parsed as ReadDocument parses it (nesting limit, JSON errors with
     // line and column); throws AssetException naming fileName. Pure: reads no file.
     static nlohmann::json ParseDocument(std::string_view text, const std::string& fileName);
@@ -92,24 +99,34 @@ private:
         std::optional<AssetError> error;
     };
 
-    static std::map<std::pair<std::string, std::type_index>, Entry>& Entries();
-    static const Entry* Cached(std::string_view path, std::type_index type);
-    static const Entry& Cache(std::string_view path, std::type_index type, Entry entry);
-    static void AddRequirement(std::string path, std::type_index type,
-                               std::function<std::vector<AssetError>()> check, bool document = true);
-    static std::vector<AssetError> CompleteFileNames(std::string_view path, std::vector<AssetError> errors);
+    const Entry* Cached(std::string_view path, std::type_index type) const;
+    const Entry& Cache(std::string_view path, std::type_index type, Entry entry);
+    void AddRequirement(std::string path, std::type_index type,
+                        std::function<std::vector<AssetError>()> check, bool document = true);
+    std::vector<AssetError> CompleteFileNames(std::string_view path, std::vector<AssetError> errors) const;
 
     template <typename T>
-    static LoadResult<T> FromEntry(const Entry& entry) {
+    LoadResult<T> FromEntry(const Entry& entry) {
         if (entry.error) return {Asset<T>(), entry.error};
         return {Asset<T>(std::static_pointer_cast<const T>(entry.asset), entry.life), std::nullopt};
     }
     template <typename T>
-    static Entry Read(std::string_view path);
+    Entry Read(std::string_view path) const;
+
+    struct Requirement {
+        std::string path;
+        std::type_index type;
+        std::function<std::vector<AssetError>()> check;
+        bool document = true;  // a JSON asset, else a plain text file
+    };
+
+    std::filesystem::path m_root = DefaultRoot("assets");
+    std::map<std::pair<std::string, std::type_index>, Entry> m_entries;
+    std::vector<Requirement> m_required;
 };
 
 template <typename T>
-Resources::Entry Resources::Read(std::string_view path) {
+Resources::Entry Resources::Read(std::string_view path) const {
     Entry entry;
     try {
         const nlohmann::json document = ReadDocument(path);
@@ -139,7 +156,7 @@ Asset<T> Resources::Load(std::string_view path) {
 
 template <typename T>
 void Resources::Require(std::string path, Validator<T> validate) {
-    auto check = [path, validate = std::move(validate)]() -> std::vector<AssetError> {
+    auto check = [this, path, validate = std::move(validate)]() -> std::vector<AssetError> {
         LoadResult<T> result = TryLoad<T>(path);
         if (result.error) return {*result.error};
         if (!validate) return {};

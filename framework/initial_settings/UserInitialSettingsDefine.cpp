@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 
 namespace Tollvane {
@@ -12,7 +13,9 @@ template <typename T>
 engine::Asset<T> LoadReferenced(const engine::JsonReader& reader, std::string_view key) {
     const engine::JsonReader field = reader.Field(key);
     const std::string path = field.As<std::string>();
-    engine::Resources::LoadResult<T> result = engine::Resources::TryLoad<T>(path);
+    engine::Engine* active = engine::Engine::Active();
+    if (!active) field.Fail(fmt::format("the table \"{}\" cannot be loaded without an engine", path));
+    engine::Resources::LoadResult<T> result = active->Get<engine::Resources>().TryLoad<T>(path);
     if (result.error)
         field.Fail(fmt::format("the table \"{}\" cannot be loaded: {}", path, result.error->Message()));
     return result.asset;
@@ -42,7 +45,9 @@ UserInitialSettingsDefine::LanguageChange UserInitialSettingsDefine::LanguageCha
 }
 
 const UserInitialSettingsDefine& UserInitialSettingsDefine::instance() {
-    if (!s_instance) s_instance = engine::Resources::Load<UserInitialSettingsDefine>(kResourcePath);
+    engine::Engine* active = engine::Engine::Active();
+    if (!s_instance && active)
+        s_instance = active->Get<engine::Resources>().Load<UserInitialSettingsDefine>(kResourcePath);
     if (s_instance) return *s_instance;
     static const UserInitialSettingsDefine s_standIn;
     return s_standIn;

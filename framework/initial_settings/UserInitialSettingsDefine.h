@@ -432,8 +432,9 @@ public:
     static constexpr size_t kLanguageCount = 20;
     static constexpr size_t kStateCount = static_cast<size_t>(USState::Max);
 
-    // The cached asset, loaded first when needed (and again once the engine destroyed the cached
-    // copy). When it cannot be loaded (logged once by Resources) an empty stand-in is returned:
+    // The cached asset, loaded first when needed from the active engine's Resources (and again once
+    // the engine destroyed the cached copy). When it cannot be loaded (logged once by Resources) or
+    // no engine runs, an empty stand-in is returned:
     // 58 empty state names, no glossary rows, no countries.
     static const UserInitialSettingsDefine& instance();
     // Whether the last instance() call found the asset (false: the stand-in is in use).

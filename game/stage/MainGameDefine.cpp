@@ -82,7 +82,9 @@ std::vector<engine::AssetError> MainGameDefine::Validate(const MainGameDefine& d
 }
 
 const MainGameDefine& MainGameDefine::instance() {
-    if (!s_instance) s_instance = engine::Resources::Load<MainGameDefine>(kResourcePath);
+    engine::Engine* active = engine::Engine::Active();
+    if (!s_instance && active)
+        s_instance = active->Get<engine::Resources>().Load<MainGameDefine>(kResourcePath);
     static const MainGameDefine s_defaults;
     return s_instance ? *s_instance : s_defaults;
 }

@@ -55,8 +55,9 @@ public:
     // MaterialLibrary). Registered with Resources::Require by content.
     static std::vector<engine::AssetError> Validate(const MainGameDefine& define);
 
-    // The tuning: loaded on first use, and again whenever the cached copy was destroyed. When the
-    // asset cannot be loaded (Resources logs why) the defaults stand in, so nothing reads garbage.
+    // The tuning: loaded on first use from the active engine's Resources, and again whenever the
+    // cached copy was destroyed (an unload, that engine's end). When the asset cannot be loaded
+    // (Resources logs why) or no engine runs, the defaults stand in, so nothing reads garbage.
     static const MainGameDefine& instance();
     // Tests: forgets the cached asset.
     static void Reset() { s_instance.reset(); }

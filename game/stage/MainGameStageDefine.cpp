@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/WorkZephra.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -41,7 +42,9 @@ std::vector<engine::AssetError> MainGameStageDefine::Validate(const MainGameStag
 }
 
 const MainGameStageDefine& MainGameStageDefine::instance() {
-    if (!s_instance) s_instance = engine::Resources::Load<MainGameStageDefine>(kResourcePath);
+    engine::Engine* active = engine::Engine::Active();
+    if (!s_instance && active)
+        s_instance = active->Get<engine::Resources>().Load<MainGameStageDefine>(kResourcePath);
     static const MainGameStageDefine s_empty;
     return s_instance ? *s_instance : s_empty;
 }

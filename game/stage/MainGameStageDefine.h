@@ -34,9 +34,9 @@ public:
     // The catalogue holds 1 to this many stages.
     static constexpr size_t kMaxStages = 100;
 
-    // The catalogue: loaded on first use, and again whenever the cached copy was destroyed. When
-    // the asset cannot be loaded (Resources logs why) an empty catalogue stands in, from which
-    // GetStageInfo places nothing.
+    // The catalogue: loaded on first use from the active engine's Resources, and again whenever
+    // the cached copy was destroyed. When the asset cannot be loaded (Resources logs why) or no
+    // engine runs, an empty catalogue stands in, from which GetStageInfo places nothing.
     static const MainGameStageDefine& instance();
     // Tests: forgets the cached asset.
     static void Reset() {

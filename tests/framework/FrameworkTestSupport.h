@@ -68,19 +68,15 @@ inline nlohmann::json TestDefineJson() {
     };
 }
 
-// The framework configuration in a temporary assets folder while it lives (the old root and the
-// framework's static state are restored after). Declare it before the engine that reads it.
+// The framework configuration in a temporary assets folder while it lives (the framework's static
+// state is reset on both ends). Declare it before the engine, then give the engine its folder().
 class TestConfiguration {
 public:
-    TestConfiguration() : m_oldRoot(engine::Resources::Root()) {
+    TestConfiguration() {
         ResetStatics();
-        engine::Resources::SetRoot(m_assets.path());
         Write(TestDefineJson());
     }
-    ~TestConfiguration() {
-        ResetStatics();
-        engine::Resources::SetRoot(m_oldRoot);
-    }
+    ~TestConfiguration() { ResetStatics(); }
     TestConfiguration(const TestConfiguration&) = delete;
     TestConfiguration& operator=(const TestConfiguration&) = delete;
 
@@ -90,15 +86,14 @@ public:
         std::ofstream(m_assets.path() / "Tollvane" / "TollvaneDefine.json") << define.dump(2);
     }
     std::filesystem::path file() const { return m_assets.path() / "Tollvane" / "TollvaneDefine.json"; }
+    const std::filesystem::path& folder() const { return m_assets.path(); }
 
     static void ResetStatics() {
         Tollvane::TollvaneDefine::Reset();
         Tollvane::CommonSettingsSaveData::Reset();
-        engine::Resources::Reset();
     }
 
 private:
-    std::filesystem::path m_oldRoot;
     engine::TemporaryFolder m_assets{"zephra-framework-assets"};
 };
 
@@ -199,6 +194,7 @@ struct FrameworkFolders {
 class FrameworkFixture : protected FrameworkFolders, public testkit::SceneFixture {
 protected:
     FrameworkFixture() {
+        resources().SetRoot(configuration.folder());
         m_store = &engine().Provide(std::make_unique<engine::PreferenceStore>(data.path()));
         engine().scenes().Register("Other", [](engine::Scene&) {});
     }

@@ -20,7 +20,10 @@ using testing::IsEmpty;
 using Tollvane::TLW_KeyBind;
 
 // The configuration (for the title) lives before the UI fixture's engine and after it.
-class SmallUiFixture : protected frameworktest::TestConfiguration, public uitest::UIFixture {};
+class SmallUiFixture : protected frameworktest::TestConfiguration, public uitest::UIFixture {
+protected:
+    SmallUiFixture() { resources().SetRoot(folder()); }
+};
 
 // --- key bind -----------------------------------------------------------------------------------
 

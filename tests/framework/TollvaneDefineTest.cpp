@@ -58,7 +58,7 @@ TEST_F(TollvaneDefineTest, InstanceIsCachedAndReloadedOnceTheCachedCopyIsDestroy
     WriteDefine(changed);
     EXPECT_EQ(define().title(), "Sky Test");  // still the cached copy
 
-    Resources::Unload(TollvaneDefine::kResourcePath);
+    resources().Unload(TollvaneDefine::kResourcePath);
     EXPECT_EQ(define().title(), "Sky Test 2");
 }
 
@@ -96,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Terms, ApprovalTest,
 // --- the launch-time check ----------------------------------------------------------------------
 
 TEST_F(TollvaneDefineTest, TheShippedConfigurationPassesTheLaunchCheckAndKeepsTheSdkKey) {
-    Resources::SetRoot(ZEPHRA_SOURCE_DIR "/assets");
+    resources().SetRoot(ZEPHRA_SOURCE_DIR "/assets");
     content::RegisterFramework(engine());
-    EXPECT_THAT(Resources::RequiredPaths(), testing::Contains("Tollvane/TollvaneDefine"));
-    const std::vector<engine::AssetError> errors = Resources::CheckRequiredAssets();
+    EXPECT_THAT(resources().RequiredPaths(), testing::Contains("Tollvane/TollvaneDefine"));
+    const std::vector<engine::AssetError> errors = resources().CheckRequiredAssets();
     for (const engine::AssetError& error : errors) ADD_FAILURE() << error.Message();
     EXPECT_EQ(define().maxSdkKey(), frameworktest::kSdkKey);
     EXPECT_FALSE(define().title().empty());
@@ -120,7 +120,7 @@ TEST_P(MalformedConfigurationTest, IsRejectedByTheLaunchCheckWithoutShowingASecr
     WriteDefine(config);
     content::RegisterFramework(engine());
 
-    const std::vector<engine::AssetError> errors = Resources::CheckRequiredAssets();
+    const std::vector<engine::AssetError> errors = resources().CheckRequiredAssets();
     ASSERT_FALSE(errors.empty());
     std::string messages;
     for (const engine::AssetError& error : errors) messages += error.Message() + "\n";

@@ -3,7 +3,9 @@
 // read as every configuration asset type, so one corpus serves them all.
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "framework/TollvaneDefine.h"
 #include "framework/initial_settings/CountryDefine.h"
 #include "framework/initial_settings/GlossaryDefine.h"
@@ -28,14 +30,16 @@ std::vector<engine::AssetError> NoChecks(const T&) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetConsoleEnabled(false);
-    engine::Resources::SetRoot(ZEPHRA_SOURCE_DIR "/assets");
+    // The engine whose resources the tables an asset names are read from; lives for the run.
+    static engine::Engine s_engine;
+    s_engine.Get<engine::Resources>().SetRoot(ZEPHRA_SOURCE_DIR "/assets");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     using fuzzcheck::LoadAs;
     static int s_runs = 0;
-    if (++s_runs % kRunsBetweenUnloads == 0) engine::Resources::UnloadAll();
+    if (++s_runs % kRunsBetweenUnloads == 0) engine::Engine::Active()->Get<engine::Resources>().UnloadAll();
 
     const auto document = fuzzcheck::ParseAsset(fuzzcheck::AsText(data, size), kFile);
     if (!document) return 0;

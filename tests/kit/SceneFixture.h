@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/resources/Resources.h"
 
 namespace testkit {
 
@@ -21,6 +22,7 @@ protected:
     ~SceneFixture() override;
 
     engine::Engine& engine() { return *m_engine; }
+    engine::Resources& resources() { return m_engine->Get<engine::Resources>(); }
     engine::Scene& scene() { return *m_engine->scenes().active(); }
 
     // A live object in the active scene (its components wake as they are added).

@@ -31,17 +31,17 @@ const fs::path kAssets = fs::path(ZEPHRA_SOURCE_DIR) / "assets";
 
 // The files of the required assets, as the game registers and checks them.
 std::vector<fs::path> RequiredFiles() {
-    engine::Resources::SetRoot(kAssets);
     std::vector<fs::path> files;
     {
         engine::Engine engine;
+        engine::Resources& resources = engine.Get<engine::Resources>();
+        resources.SetRoot(kAssets);
         content::RegisterAll(engine);
         // Checking the catalogue requires the stage layouts it names.
-        EXPECT_TRUE(engine::Resources::CheckRequiredAssets().empty());
-        for (const std::string& path : engine::Resources::RequiredPaths())
-            files.push_back(fs::relative(engine::Resources::FileName(path), kAssets));
+        EXPECT_TRUE(resources.CheckRequiredAssets().empty());
+        for (const std::string& path : resources.RequiredPaths())
+            files.push_back(fs::relative(resources.FileName(path), kAssets));
     }
-    engine::Resources::Reset();
     return files;
 }
 

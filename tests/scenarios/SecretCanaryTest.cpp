@@ -105,7 +105,7 @@ protected:
         PlantCanaries(define);
         define["adjust"]["logLevel"] = "verbose";
         WriteDefine(define);
-        engine::Resources::Unload(Tollvane::TollvaneDefine::kResourcePath);
+        resources().Unload(Tollvane::TollvaneDefine::kResourcePath);
         sdk::LocalAttributionOptions attribution;
         attribution.eventLogPath = data.path() / "events.db";
         engine().Provide<sdk::IAttribution>(std::make_unique<sdk::LocalAttribution>(engine(), attribution));

@@ -24,7 +24,7 @@ protected:
             std::filesystem::path(ZEPHRA_SOURCE_DIR) / "assets" / "MainGame" / "MainGameDefine.json",
             assets() / "MainGame" / "MainGameDefine.json", std::filesystem::copy_options::overwrite_existing);
         Zephra::MainGameDefine::Reset();
-        engine::Resources::Unload(Zephra::MainGameDefine::kResourcePath);
+        resources().Unload(Zephra::MainGameDefine::kResourcePath);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TemporaryFolder.h"
 #include "engine/resources/Resources.h"
@@ -24,24 +25,18 @@ const std::filesystem::path kFixtures = ZEPHRA_SOURCE_DIR "/tests/fixtures/asset
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    ResourcesTest() : m_oldRoot(Resources::Root()) {
+    ResourcesTest() {
         engine::Log::SetConsoleEnabled(false);
-        Resources::Reset();
-        Resources::SetRoot(kFixtures);
-    }
-    ~ResourcesTest() override {
-        Resources::Reset();
-        Resources::SetRoot(m_oldRoot);
+        resources.SetRoot(kFixtures);
     }
 
     static std::string FileOf(const std::string& path) { return (kFixtures / (path + ".json")).string(); }
 
-private:
-    std::filesystem::path m_oldRoot;
+    Resources resources;
 };
 
 TEST_F(ResourcesTest, LoadsEveryFieldOfAnAsset) {
-    const engine::Asset<TestCraftDefine> craft = Resources::Load<TestCraftDefine>("Test/Craft");
+    const engine::Asset<TestCraftDefine> craft = resources.Load<TestCraftDefine>("Test/Craft");
     ASSERT_TRUE(craft);
     EXPECT_EQ(craft->name, "Scout");
     EXPECT_FLOAT_EQ(craft->speed, 2.5f);
@@ -54,21 +49,40 @@ TEST_F(ResourcesTest, LoadsEveryFieldOfAnAsset) {
 }
 
 TEST_F(ResourcesTest, SecondLoadReturnsTheSameObject) {
-    const auto first = Resources::Load<TestCraftDefine>("Test/Craft");
-    const auto second = Resources::Load<TestCraftDefine>("Test/Craft");
+    const auto first = resources.Load<TestCraftDefine>("Test/Craft");
+    const auto second = resources.Load<TestCraftDefine>("Test/Craft");
     ASSERT_TRUE(first);
     EXPECT_EQ(first.get(), second.get());
 }
 
 TEST_F(ResourcesTest, UnloadedCopyReadsAsDestroyedAndTheNextLoadReadsAgain) {
-    const auto first = Resources::Load<TestCraftDefine>("Test/Craft");
-    Resources::Unload("Test/Craft");
+    const auto first = resources.Load<TestCraftDefine>("Test/Craft");
+    resources.Unload("Test/Craft");
     EXPECT_FALSE(first);
     EXPECT_TRUE(first.destroyed());
-    const auto again = Resources::Load<TestCraftDefine>("Test/Craft");
+    const auto again = resources.Load<TestCraftDefine>("Test/Craft");
     ASSERT_TRUE(again);
     EXPECT_FALSE(again.destroyed());
     EXPECT_EQ(again->name, "Scout");
+}
+
+// A holder that outlives the engine (a game's static) must see its copy gone, and the next
+// engine reads its own folder, not the one the last engine was given.
+TEST(ResourcesService, EachEngineHasItsOwnFolderAndCacheAndItsEndEmptiesItsHandles) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Asset<TestCraftDefine> held;
+    {
+        engine::Engine first;
+        first.Get<Resources>().SetRoot(kFixtures);
+        held = first.Get<Resources>().Load<TestCraftDefine>("Test/Craft");
+        ASSERT_TRUE(held);
+        engine::Engine second;
+        EXPECT_EQ(second.Get<Resources>().Root(), Resources::DefaultRoot("assets"));
+        EXPECT_FALSE(second.Get<Resources>().TryLoad<TestCraftDefine>("Test/Craft").asset);
+        EXPECT_TRUE(held);
+    }
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(held.destroyed());
 }
 
 struct BrokenAsset {
@@ -80,8 +94,7 @@ struct BrokenAsset {
 class BrokenAssetTest : public ResourcesTest, public ::testing::WithParamInterface<BrokenAsset> {};
 
 TEST_P(BrokenAssetTest, ErrorNamesTheFileTheFieldAndTheReason) {
-    const Resources::LoadResult<TestCraftDefine> result =
-        Resources::TryLoad<TestCraftDefine>(GetParam().path);
+    const Resources::LoadResult<TestCraftDefine> result = resources.TryLoad<TestCraftDefine>(GetParam().path);
     EXPECT_FALSE(result.asset);
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->file, FileOf(GetParam().path));
@@ -98,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenAsset>& info) { return std::string(info.param.path).substr(5); });
 
 TEST_F(ResourcesTest, MessageReadsFileFieldReason) {
-    const auto result = Resources::TryLoad<TestCraftDefine>("Test/CraftWrongType");
+    const auto result = resources.TryLoad<TestCraftDefine>("Test/CraftWrongType");
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->Message(),
               FileOf("Test/CraftWrongType") + ": field colors[1].g: expected a number, found a string");
@@ -106,8 +119,8 @@ TEST_F(ResourcesTest, MessageReadsFileFieldReason) {
 
 TEST_F(ResourcesTest, FailedLoadIsEmptyAndLoggedOnce) {
     engine::LogCapture log;
-    EXPECT_FALSE(Resources::Load<TestCraftDefine>("Test/CraftWrongType"));
-    EXPECT_FALSE(Resources::Load<TestCraftDefine>("Test/CraftWrongType"));
+    EXPECT_FALSE(resources.Load<TestCraftDefine>("Test/CraftWrongType"));
+    EXPECT_FALSE(resources.Load<TestCraftDefine>("Test/CraftWrongType"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_THAT(log.lines()[0], HasSubstr("CraftWrongType.json: field colors[1].g"));
 }
@@ -116,10 +129,10 @@ TEST_F(ResourcesTest, ResourcePathsCannotLeaveTheAssetsFolder) {
     engine::TemporaryFolder folder;
     std::filesystem::create_directory(folder.path() / "assets");
     std::ofstream(folder.path() / "Secret.json") << R"({"name": "leaked"})";
-    Resources::SetRoot(folder.path() / "assets");
+    resources.SetRoot(folder.path() / "assets");
     for (const char* path : {"../Secret", "/etc/passwd", "Test//Craft", "Test/./Craft", "", "Test/Craft/",
                              "Test\\Craft", "Test/Cr aft", "Test/..", "Test/Craft\n"}) {
-        const auto result = Resources::TryLoad<TestCraftDefine>(path);
+        const auto result = resources.TryLoad<TestCraftDefine>(path);
         ASSERT_TRUE(result.error) << path;
         EXPECT_THAT(result.error->reason, StartsWith("not a valid resource path")) << path;
     }
@@ -128,8 +141,8 @@ TEST_F(ResourcesTest, ResourcePathsCannotLeaveTheAssetsFolder) {
 TEST_F(ResourcesTest, AbsurdlyDeepDocumentIsRefusedBeforeParsing) {
     engine::TemporaryFolder folder;
     std::ofstream(folder.path() / "Deep.json") << std::string(100'000, '[') << std::string(100'000, ']');
-    Resources::SetRoot(folder.path());
-    const auto result = Resources::TryLoad<TestCraftDefine>("Deep");
+    resources.SetRoot(folder.path());
+    const auto result = resources.TryLoad<TestCraftDefine>("Deep");
     ASSERT_TRUE(result.error);
     EXPECT_THAT(result.error->reason, HasSubstr("nested deeper"));
 }
@@ -146,37 +159,37 @@ TEST_F(ResourcesTest, NumberBeyondADoubleIsInvalidJsonNamingTheFile) {
 }
 
 TEST_F(ResourcesTest, CheckRequiredAssetsReturnsEveryError) {
-    Resources::Require<TestCraftDefine>("Test/Craft");
-    Resources::Require<TestCraftDefine>("Test/CraftWrongType");
-    Resources::Require<TestCraftDefine>("Test/CraftTruncated");
-    Resources::Require<TestCraftDefine>("Test/CraftWrongType");  // once is enough
-    const std::vector<AssetError> errors = Resources::CheckRequiredAssets();
+    resources.Require<TestCraftDefine>("Test/Craft");
+    resources.Require<TestCraftDefine>("Test/CraftWrongType");
+    resources.Require<TestCraftDefine>("Test/CraftTruncated");
+    resources.Require<TestCraftDefine>("Test/CraftWrongType");  // once is enough
+    const std::vector<AssetError> errors = resources.CheckRequiredAssets();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].file, FileOf("Test/CraftWrongType"));
     EXPECT_EQ(errors[1].file, FileOf("Test/CraftTruncated"));
     // Checked assets are cached: the game's first use loads nothing again.
-    EXPECT_TRUE(Resources::Load<TestCraftDefine>("Test/Craft"));
+    EXPECT_TRUE(resources.Load<TestCraftDefine>("Test/Craft"));
 }
 
 TEST_F(ResourcesTest, AllGoodRequiredAssetsGiveNoErrors) {
-    Resources::Require<TestCraftDefine>("Test/Craft");
-    EXPECT_TRUE(Resources::CheckRequiredAssets().empty());
+    resources.Require<TestCraftDefine>("Test/Craft");
+    EXPECT_TRUE(resources.CheckRequiredAssets().empty());
 }
 
 TEST_F(ResourcesTest, ValidatorErrorsNameTheAssetsFileAndMayRequireMoreAssets) {
-    Resources::Require<TestCatalogue>("Test/Catalogue", [](const TestCatalogue& catalogue) {
+    resources.Require<TestCatalogue>("Test/Catalogue", [this](const TestCatalogue& catalogue) {
         std::vector<AssetError> errors;
         for (size_t i = 0; i < catalogue.crafts.size(); ++i)
-            Resources::Require<TestCraftDefine>(catalogue.crafts[i]);
+            resources.Require<TestCraftDefine>(catalogue.crafts[i]);
         if (catalogue.crafts.size() > 2) errors.push_back({{}, "crafts", "at most 2 crafts"});
         return errors;
     });
-    const std::vector<AssetError> errors = Resources::CheckRequiredAssets();
+    const std::vector<AssetError> errors = resources.CheckRequiredAssets();
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0].Message(), FileOf("Test/Catalogue") + ": field crafts: at most 2 crafts");
     EXPECT_EQ(errors[1].file, FileOf("Test/CraftWrongType"));
     EXPECT_EQ(errors[2].file, FileOf("Test/CraftMissing"));
-    EXPECT_EQ(Resources::RequiredPaths().size(), 4u);
+    EXPECT_EQ(resources.RequiredPaths().size(), 4u);
 }
 
 // A file that is not a plain file of sensible size: each would block, never end or eat memory if it
@@ -195,19 +208,19 @@ class HostileTextFileTest : public ResourcesTest, public testing::WithParamInter
 
 TEST_P(HostileTextFileTest, IsRefusedNamingTheFileWithoutReadingIt) {
     engine::TemporaryFolder root{"zephra-hostile-text"};
-    Resources::SetRoot(root.path());
+    resources.SetRoot(root.path());
     std::filesystem::create_directories(root.path() / "Legal");
     GetParam().make(root.path() / "Legal/Text.txt");
     try {
-        Resources::ReadTextFile("Legal/Text.txt", 1000);
+        resources.ReadTextFile("Legal/Text.txt", 1000);
         ADD_FAILURE() << "read";
     } catch (const engine::AssetException& failure) {
         EXPECT_EQ(failure.error().file, (root.path() / "Legal/Text.txt").string());
         EXPECT_THAT(failure.error().reason, HasSubstr(GetParam().reason));
     }
-    Resources::RequireText("Legal/Text.txt", 1000);
-    ASSERT_EQ(Resources::CheckRequiredAssets().size(), 1u);
-    EXPECT_TRUE(Resources::RequiredPaths().empty()) << "text files are not configuration assets";
+    resources.RequireText("Legal/Text.txt", 1000);
+    ASSERT_EQ(resources.CheckRequiredAssets().size(), 1u);
+    EXPECT_TRUE(resources.RequiredPaths().empty()) << "text files are not configuration assets";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,13 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ResourcesTest, TextFileAtTheCapIsReadWholeAndAnEmptyRequiredOneIsAnError) {
     engine::TemporaryFolder root{"zephra-text"};
-    Resources::SetRoot(root.path());
+    resources.SetRoot(root.path());
     std::ofstream(root.path() / "Full.txt") << std::string(1000, 'a');
     std::ofstream(root.path() / "Empty.txt").flush();
-    EXPECT_EQ(Resources::ReadTextFile("Full.txt", 1000), std::string(1000, 'a'));
-    Resources::RequireText("Full.txt", 1000);
-    Resources::RequireText("Empty.txt", 1000);
-    const std::vector<AssetError> errors = Resources::CheckRequiredAssets();
+    EXPECT_EQ(resources.ReadTextFile("Full.txt", 1000), std::string(1000, 'a'));
+    resources.RequireText("Full.txt", 1000);
+    resources.RequireText("Empty.txt", 1000);
+    const std::vector<AssetError> errors = resources.CheckRequiredAssets();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Message(), (root.path() / "Empty.txt").string() + ": empty");
 }

@@ -17,20 +17,20 @@ using engine::Resources;
 
 class DefinitionsTest : public WizardFixture {
 protected:
-    std::filesystem::path TableFile(const char* name) const { return Resources::Root() / "Tollvane" / name; }
-    nlohmann::json ReadTable(const char* name) const {
+    std::filesystem::path TableFile(const char* name) { return resources().Root() / "Tollvane" / name; }
+    nlohmann::json ReadTable(const char* name) {
         return nlohmann::json::parse(std::ifstream(TableFile(name)));
     }
-    void WriteTable(const char* name, const nlohmann::json& table) const {
+    void WriteTable(const char* name, const nlohmann::json& table) {
         std::ofstream(TableFile(name)) << table.dump();
-        Resources::UnloadAll();
+        resources().UnloadAll();
         Define::Reset();
     }
     // The launch check's findings on the three settings tables (the other assets have their own
     // tests).
     std::vector<std::string> Errors() {
         std::vector<std::string> messages;
-        for (const auto& error : Resources::CheckRequiredAssets()) {
+        for (const auto& error : resources().CheckRequiredAssets()) {
             for (const char* table : {"UserInitialSettingsDefine", "GlossaryDefine", "CountryDefine"}) {
                 if (error.file.find(table) != std::string::npos) messages.push_back(error.Message());
             }
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(DefinitionsTest, TheGameTablesPassTheLaunchCheck) {
     EXPECT_THAT(Errors(), testing::IsEmpty());
-    EXPECT_THAT(Resources::RequiredPaths(),
+    EXPECT_THAT(resources().RequiredPaths(),
                 testing::IsSupersetOf({"Tollvane/UserInitialSettingsDefine", "Tollvane/GlossaryDefine",
                                        "Tollvane/CountryDefine"}));
     const Define& define = Define::instance();
@@ -136,7 +136,7 @@ TEST_F(DefinitionsTest, TheLaunchCheckNamesEveryBrokenTableField) {
 
 TEST_F(DefinitionsTest, AMissingReferencedTableFailsTheSettingsAsset) {
     std::filesystem::remove(TableFile("GlossaryDefine.json"));
-    Resources::UnloadAll();
+    resources().UnloadAll();
     const std::vector<std::string> errors = Errors();
     EXPECT_THAT(errors, testing::Contains(testing::AllOf(testing::HasSubstr("UserInitialSettingsDefine.json"),
                                                          testing::HasSubstr("m_glossaryInfo"),

@@ -60,7 +60,7 @@ inline int64_t Ticks(int year, int month, int day, int hour = 12, int minute = 0
 class WizardFixture : public frameworktest::FrameworkFixture {
 protected:
     WizardFixture() {
-        CopyGameAssets(engine::Resources::Root());
+        CopyGameAssets(resources().Root());
         Define::Reset();
         webView = &static_cast<sdk::RecordingWebView&>(
             engine().Provide<sdk::IWebView>(std::make_unique<sdk::RecordingWebView>()));

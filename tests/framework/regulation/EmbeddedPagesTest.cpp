@@ -49,8 +49,8 @@ protected:
 TEST_P(EmbeddedPageTest, ShowsEveryParagraphOfItsLegalTextInOrder) {
     GameObject& page = Build(GetParam().templateName);
     ASSERT_NE(page.GetComponent<Tollvane::CommonEmbeddedPage>(), nullptr);
-    const std::vector<content::LegalParagraph> expected =
-        content::SplitLegalText(content::ReadLegalText(GetParam().document), GetParam().headings);
+    const std::vector<content::LegalParagraph> expected = content::SplitLegalText(
+        content::ReadLegalText(resources(), GetParam().document), GetParam().headings);
     const std::vector<engine::Text*> rows = Rows(page);
     ASSERT_EQ(rows.size(), expected.size());
     ASSERT_GT(rows.size(), 10u);

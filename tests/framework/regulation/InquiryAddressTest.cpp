@@ -15,7 +15,7 @@ protected:
     std::string LaunchCheckMessages() {
         content::RegisterFramework(engine());
         std::string messages;
-        for (const engine::AssetError& error : engine::Resources::CheckRequiredAssets())
+        for (const engine::AssetError& error : resources().CheckRequiredAssets())
             messages += error.Message() + "\n";
         return messages;
     }
@@ -29,11 +29,11 @@ TEST_F(InquiryAddressTest, IsReadFromTheConfiguration) {
 
 TEST_F(InquiryAddressTest, AnAddressThatIsNotHttpOrNoneFailsTheLaunchCheck) {
     for (const char* bad : {"mailto:help@example.com", "file:///etc/passwd", "https://exa mple.com", ""}) {
-        engine::Resources::Reset();
+        resources().Reset();
         WriteDefine(regulationtest::DefineWithInquiry(bad));
         EXPECT_THAT(LaunchCheckMessages(), HasSubstr("field inquiryUrl")) << bad;
     }
-    engine::Resources::Reset();
+    resources().Reset();
     nlohmann::json without = frameworktest::TestDefineJson();
     without.erase("inquiryUrl");
     WriteDefine(without);

@@ -57,6 +57,7 @@ struct RegulationFolders : frameworktest::FrameworkFolders {
 class RegulationFixture : protected RegulationFolders, public uitest::UIFixture {
 protected:
     RegulationFixture() {
+        resources().SetRoot(configuration.folder());
         m_store = &engine().Provide(std::make_unique<engine::PreferenceStore>(data.path()));
         m_webView = &static_cast<sdk::RecordingWebView&>(
             engine().Provide<sdk::IWebView>(std::make_unique<sdk::RecordingWebView>()));

@@ -166,7 +166,7 @@ TEST_F(FramingTest, TheFollowCameraShowsTheCraftAndItsCounterAtEveryLaneWithEver
     m_director->ChangeCamera(GameCamera::Synthetic);
     Simulate(kBlendSettled);
     for (const auto& entry : Zephra::MainGameStageDefine::instance().stageInfos()) {
-        const auto layout = engine::Resources::Load<content::StageLayout>(entry.stage);
+        const auto layout = resources().Load<content::StageLayout>(entry.stage);
         ASSERT_TRUE(layout) << entry.stage;
         for (const Stretch& stretch : StretchesOf(*layout)) {
             ShowLevel(stretch.level);
@@ -195,7 +195,7 @@ TEST_F(FramingTest, TheFollowCameraShowsTheCraftAndItsCounterAtEveryLaneWithEver
 
 TEST_F(FramingTest, EveryStageCameraShowsTheCraftAndItsCounterWhileItIsLive) {
     for (const auto& entry : Zephra::MainGameStageDefine::instance().stageInfos()) {
-        const auto layout = engine::Resources::Load<content::StageLayout>(entry.stage);
+        const auto layout = resources().Load<content::StageLayout>(entry.stage);
         ASSERT_TRUE(layout) << entry.stage;
         if (layout->cameras.empty()) continue;
         engine::GameObject& stage = scene().Instantiate(entry.stage);

@@ -73,12 +73,12 @@ protected:
     static constexpr float kStep = 0.02f;
     static constexpr int kDefaultSensitivity = 8;
 
-    CraftFixture() : m_oldRoot(engine::Resources::Root()) {
+    CraftFixture() {
         engine::Log::SetConsoleEnabled(false);
         ResetStatics();
         CopyStages();
         WriteTuning(kDefaultSensitivity, 250.0f, 100.0f);
-        engine::Resources::SetRoot(m_assets.path());
+        resources().SetRoot(m_assets.path());
         content::RegisterGameUi(engine());
         content::RegisterStageContent(engine());
         content::RegisterCraftContent(engine());
@@ -90,13 +90,9 @@ protected:
         scene().Instantiate(content::kCharacterControllerTemplate, &canvas.transform());
         BindCallbacks();
     }
-    ~CraftFixture() override {
-        ResetStatics();
-        engine::Resources::SetRoot(m_oldRoot);
-    }
+    ~CraftFixture() override { ResetStatics(); }
 
     static void ResetStatics() {
-        engine::Resources::Reset();
         Zephra::MainGameDefine::Reset();
         Zephra::MainGameStageDefine::Reset();
         WorkMainGame::Reset();
@@ -114,7 +110,7 @@ protected:
                "\"cloudMaterial\": \"CloudBlue\"}, {\"color\": {\"r\": 0.98, \"g\": 0.66, \"b\": 0.55, "
                "\"a\": 1}, \"cloudMaterial\": \"CloudRed\"}]}";
         Zephra::MainGameDefine::Reset();
-        engine::Resources::Unload(Zephra::MainGameDefine::kResourcePath);
+        resources().Unload(Zephra::MainGameDefine::kResourcePath);
     }
 
     // Receives what the update manager would: drags are forwarded to `steering` (the manager in
@@ -209,8 +205,6 @@ private:
             std::filesystem::copy_file(layout.path(), target / "Stages" / layout.path().filename());
         }
     }
-
-    std::filesystem::path m_oldRoot;
     engine::TemporaryFolder m_assets{"zephra-craft-test"};
 };
 

@@ -44,10 +44,10 @@ protected:
     GameSceneFixture() {
         engine::Log::SetConsoleEnabled(false);
         std::filesystem::copy(
-            testkit::GameAssetsFolder() / "MainGame", engine::Resources::Root() / "MainGame",
+            testkit::GameAssetsFolder() / "MainGame", resources().Root() / "MainGame",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         // The registration looked for the stage catalogue and layouts before they were here.
-        engine::Resources::UnloadAll();
+        resources().UnloadAll();
         ResetGameStatics();
         content::RegisterStageContent(engine());
         ProvideDoubles();

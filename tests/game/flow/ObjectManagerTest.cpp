@@ -113,7 +113,7 @@ TEST_F(ObjectManagerTest, FailedTurnsTheEnemiesOnTheCraft) {
 TEST_F(ObjectManagerTest, AStageThatCannotBePlacedLeavesTheCraftPlacedAllTheSame) {
     std::ofstream(assets() / "MainGame" / "MainGameStageDefine.json")
         << R"({"m_stageInfos": [{"debugName": "gone", "stage": "MainGame/Stages/Missing"}]})";
-    engine::Resources::Unload(Zephra::MainGameStageDefine::kResourcePath);
+    resources().Unload(Zephra::MainGameStageDefine::kResourcePath);
     Zephra::MainGameStageDefine::Reset();
     MainGameObjectManager& manager = PlaceGame(0);
     EXPECT_EQ(manager.stage(), nullptr);

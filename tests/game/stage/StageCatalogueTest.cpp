@@ -27,13 +27,13 @@ constexpr float kFloorProbe = 0.5f;
 class StageCatalogueTest : public StageFixture {
 protected:
     void SetUp() override {
-        engine::Resources::SetRoot(kGameAssets);
+        resources().SetRoot(kGameAssets);
         Zephra::MainGameDefine::Reset();
-        engine::Resources::UnloadAll();
+        resources().UnloadAll();
         content::RegisterStageContent(engine());
-        ASSERT_THAT(engine::Resources::CheckRequiredAssets(), testing::IsEmpty());
+        ASSERT_THAT(resources().CheckRequiredAssets(), testing::IsEmpty());
         for (const auto& info : MainGameStageDefine::instance().stageInfos()) {
-            const auto layout = engine::Resources::Load<content::StageLayout>(info.stage);
+            const auto layout = resources().Load<content::StageLayout>(info.stage);
             ASSERT_TRUE(layout) << info.stage;
             stages.emplace_back(info.stage, *layout);
         }

@@ -66,7 +66,7 @@ TEST_F(StageDefineTest, CatalogueIsLoadedOnceAndAgainOnlyAfterItsCopyWasDestroye
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(second.stageInfos().size(), 1u) << "not read again";
 
-    engine::Resources::Unload(MainGameStageDefine::kResourcePath);
+    resources().Unload(MainGameStageDefine::kResourcePath);
     EXPECT_EQ(MainGameStageDefine::instance().stageInfos().size(), 2u) << "read again once destroyed";
 }
 
@@ -103,7 +103,7 @@ TEST_F(StageDefineTest, TuningReadsEveryField) {
 }
 
 TEST_F(StageDefineTest, MissingTuningLeavesTheDefaultsInPlace) {
-    engine::Resources::Unload(MainGameDefine::kResourcePath);
+    resources().Unload(MainGameDefine::kResourcePath);
     std::filesystem::remove(assets() / "MainGame/MainGameDefine.json");
     MainGameDefine::Reset();
     EXPECT_EQ(MainGameDefine::instance().playerSpeed(), 250.0f);

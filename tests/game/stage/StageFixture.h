@@ -42,10 +42,10 @@ using PeopleState = Zephra::MainGameEscapePeople::State;
 // the test moves and that is published in WorkMainGame::s_playerTransform.
 class StageFixture : public testkit::SceneFixture {
 protected:
-    StageFixture() : m_oldRoot(engine::Resources::Root()) {
+    StageFixture() {
         engine::Log::SetConsoleEnabled(false);
         ResetStatics();
-        engine::Resources::SetRoot(m_assets.path());
+        resources().SetRoot(m_assets.path());
         WriteTuning(100.0f, 250.0f);
         content::RegisterStagePartTemplates(engine());
         engine::GameObject& eye = Spawn("Main Camera");
@@ -55,13 +55,9 @@ protected:
         m_craft->transform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));
         WorkMainGame::s_playerTransform = &m_craft->transform();
     }
-    ~StageFixture() override {
-        ResetStatics();
-        engine::Resources::SetRoot(m_oldRoot);
-    }
+    ~StageFixture() override { ResetStatics(); }
 
     static void ResetStatics() {
-        engine::Resources::Reset();
         Zephra::MainGameDefine::Reset();
         Zephra::MainGameStageDefine::Reset();
         WorkMainGame::Reset();
@@ -83,7 +79,7 @@ protected:
                                                   "{\"color\": {\"r\": 0.9, \"g\": 0.3, \"b\": 0.2, \"a\": "
                                                   "1}, \"cloudMaterial\": \"CloudRed\"}]}");
         Zephra::MainGameDefine::Reset();
-        engine::Resources::Unload(Zephra::MainGameDefine::kResourcePath);
+        resources().Unload(Zephra::MainGameDefine::kResourcePath);
     }
 
     // A straight floor, 10 wide, from z = -14 to 250, with a goal at 240.
@@ -125,7 +121,6 @@ protected:
     const std::filesystem::path& assets() const { return m_assets.path(); }
 
 private:
-    std::filesystem::path m_oldRoot;
     engine::TemporaryFolder m_assets{"zephra-stage-test"};
     engine::GameObject* m_craft = nullptr;
     engine::Camera* m_camera = nullptr;

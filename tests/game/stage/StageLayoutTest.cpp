@@ -31,15 +31,15 @@ protected:
     // The launch-time check of the stage content, as the launcher runs it.
     std::vector<engine::AssetError> RegisterAndCheck() {
         content::RegisterStageContent(engine());
-        return engine::Resources::CheckRequiredAssets();
+        return resources().CheckRequiredAssets();
     }
 };
 
 TEST_F(StageLayoutTest, TheGamesCatalogueTuningAndBothStagesPassTheLaunchCheck) {
-    engine::Resources::SetRoot(kGameAssets);
+    resources().SetRoot(kGameAssets);
     const std::vector<engine::AssetError> errors = RegisterAndCheck();
     EXPECT_THAT(Messages(errors), testing::IsEmpty());
-    const std::vector<std::string> required = engine::Resources::RequiredPaths();
+    const std::vector<std::string> required = resources().RequiredPaths();
     EXPECT_THAT(required, Contains("MainGame/MainGameStageDefine"));
     EXPECT_THAT(required, Contains("MainGame/MainGameDefine"));
     EXPECT_THAT(required, Contains(kFlat));
@@ -47,7 +47,7 @@ TEST_F(StageLayoutTest, TheGamesCatalogueTuningAndBothStagesPassTheLaunchCheck) 
     EXPECT_TRUE(engine().templates().Contains(kFlat));
     EXPECT_TRUE(engine().templates().Contains(kDesigned));
 
-    const auto designed = engine::Resources::Load<content::StageLayout>(kDesigned);
+    const auto designed = resources().Load<content::StageLayout>(kDesigned);
     ASSERT_TRUE(designed);
     EXPECT_EQ(designed->gates.size(), 2u);
     EXPECT_EQ(designed->obstacles.size(), 2u);
@@ -55,7 +55,7 @@ TEST_F(StageLayoutTest, TheGamesCatalogueTuningAndBothStagesPassTheLaunchCheck) 
     EXPECT_GE(designed->goal.position.z, 200.0f);
     EXPECT_EQ(designed->cameras.size(), 1u);
     EXPECT_FLOAT_EQ(designed->cameras[0].blendTime, 1.0f);
-    const auto flat = engine::Resources::Load<content::StageLayout>(kFlat);
+    const auto flat = resources().Load<content::StageLayout>(kFlat);
     ASSERT_TRUE(flat);
     EXPECT_TRUE(flat->obstacles.empty());
 }
@@ -63,7 +63,7 @@ TEST_F(StageLayoutTest, TheGamesCatalogueTuningAndBothStagesPassTheLaunchCheck) 
 // A layout the object manager places from the catalogue, played with nobody catching anyone:
 // every person is overtaken and falls, the enemies get past the start gate and attack the fallen.
 TEST_F(StageLayoutTest, DesignedStagePlaysThroughFromTheCatalogue) {
-    engine::Resources::SetRoot(kGameAssets);
+    resources().SetRoot(kGameAssets);
     ASSERT_THAT(Messages(RegisterAndCheck()), testing::IsEmpty());
     Zephra::WorkZephra::stageNo(static_cast<int>(MainGameStageDefine::instance().stageInfos().size()) +
                                 2);  // wraps to the third entry
@@ -75,7 +75,7 @@ TEST_F(StageLayoutTest, DesignedStagePlaysThroughFromTheCatalogue) {
     ASSERT_NE(stage, nullptr);
     engine::LogCapture log;
     stage->Init();
-    const auto layout = engine::Resources::Load<content::StageLayout>(kDesigned);
+    const auto layout = resources().Load<content::StageLayout>(kDesigned);
     EXPECT_EQ(stage->escapePeoples().size(), layout->people.size());
     EXPECT_EQ(stage->enemys().size(), layout->enemies.size());
     ASSERT_NE(stage->startGate(), nullptr);
@@ -125,7 +125,7 @@ TEST_P(BrokenLayoutTest, LaunchCheckRejectsItNamingFileAndField) {
                R"({"m_stageInfos": [{"debugName": "broken", "stage": "MainGame/Stages/Broken"}]})");
     WriteAsset("MainGame/Stages/Broken", broken.layout);
     const std::vector<engine::AssetError> errors = RegisterAndCheck();
-    const std::string file = engine::Resources::FileName("MainGame/Stages/Broken");
+    const std::string file = resources().FileName("MainGame/Stages/Broken");
     const auto match = std::find_if(errors.begin(), errors.end(), [&](const engine::AssetError& error) {
         return error.field == broken.field;
     });
@@ -309,8 +309,8 @@ TEST_F(StageLayoutTest, CatalogueEntriesMustBeStageLayouts) {
     WriteAsset("MainGame/MainGameStageDefine",
                R"({"m_stageInfos": [{"stage": "EscapePeople"}, {"stage": "MainGame/Stages/Missing"}]})");
     const std::vector<engine::AssetError> errors = RegisterAndCheck();
-    const std::string catalogue = engine::Resources::FileName("MainGame/MainGameStageDefine");
-    const std::string missing = engine::Resources::FileName("MainGame/Stages/Missing");
+    const std::string catalogue = resources().FileName("MainGame/MainGameStageDefine");
+    const std::string missing = resources().FileName("MainGame/Stages/Missing");
     EXPECT_THAT(errors, Contains(testing::AllOf(
                             testing::Field(&engine::AssetError::file, catalogue),
                             testing::Field(&engine::AssetError::field, "m_stageInfos[0].stage"))));
