@@ -61,13 +61,13 @@ float WidestFreeSpan(const std::vector<content::PlacedDesc>& row, float floorHal
 class StageGeneratorTest : public StageFixture {
 protected:
     void SetUp() override {
-        engine::Resources::SetRoot(kGameAssets);
+        resources().SetRoot(kGameAssets);
         Zephra::MainGameDefine::Reset();
-        engine::Resources::UnloadAll();
+        resources().UnloadAll();
         content::RegisterStageContent(engine());
-        ASSERT_THAT(engine::Resources::CheckRequiredAssets(), testing::IsEmpty());
+        ASSERT_THAT(resources().CheckRequiredAssets(), testing::IsEmpty());
         for (const auto& info : MainGameStageDefine::instance().stageInfos())
-            catalogue.push_back(*engine::Resources::Load<StageLayout>(info.stage));
+            catalogue.push_back(*resources().Load<StageLayout>(info.stage));
         for (uint64_t seed = 0; seed < kSeeds; ++seed) generated.push_back(StageGenerator(seed).Generate());
     }
     std::vector<StageLayout> catalogue;
