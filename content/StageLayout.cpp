@@ -317,15 +317,15 @@ StageLayout StageLayout::FromJson(const engine::JsonReader& reader) {
     return layout;
 }
 
-std::vector<Zephra::MainGameStageInfo::FloorBox> FloorBoxesOf(const std::vector<FloorBoxDesc>& floor) {
-    std::vector<Zephra::MainGameStageInfo::FloorBox> boxes;
+std::vector<Zephra::FloorBox> FloorBoxesOf(const std::vector<FloorBoxDesc>& floor) {
+    std::vector<Zephra::FloorBox> boxes;
     boxes.reserve(floor.size());
     for (const FloorBoxDesc& box : floor) boxes.push_back({box.centre, box.size});
     return boxes;
 }
 
 std::optional<engine::Vec2> StageLayout::FloorSpanAt(float z) const {
-    return Zephra::MainGameStageInfo::FloorSpan(FloorBoxesOf(floor), z);
+    return Zephra::FloorBox::SpanAt(FloorBoxesOf(floor), z);
 }
 
 bool StageLayout::OnFloor(const engine::Vec3& position) const {

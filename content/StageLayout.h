@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/resources/AssetError.h"
 #include "engine/resources/JsonReader.h"
-#include "game/stage/MainGameStageInfo.h"
+#include "game/stage/FloorBox.h"
 
 namespace engine {
 class TemplateRegistry;
@@ -139,7 +139,7 @@ struct StageLayout {
 };
 
 // The floor as the stage's own floor boxes.
-std::vector<Zephra::MainGameStageInfo::FloorBox> FloorBoxesOf(const std::vector<FloorBoxDesc>& floor);
+std::vector<Zephra::FloorBox> FloorBoxesOf(const std::vector<FloorBoxDesc>& floor);
 
 // The rules between fields: everything that stands on the stage stands on the floor; people,
 // gates, obstacles and enemies lie before the goal; the goal lies within the length; people stand

@@ -10,6 +10,7 @@
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshDataInstance.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/stage/FloorBox.h"
 
 namespace Zephra {
 
@@ -29,11 +30,7 @@ public:
     static constexpr std::string_view kStartGateTag = "GimmickStartGate";
     static constexpr float kGateOpenSeconds = 0.2f;
 
-    // One walkable floor box of the layout, in the stage's own coordinates.
-    struct FloorBox {
-        engine::Vec3 centre{0.0f};
-        engine::Vec3 size{0.0f};
-    };
+    using FloorBox = Zephra::FloorBox;
 
     struct Settings {
         std::vector<engine::Ref<engine::MeshRenderer>> clouds;  // their first material follows the look
