@@ -23,6 +23,7 @@
 #include "game/rescue/MainGameEscapePeople.h"
 #include "game/stage/MainGameStageDefine.h"
 #include "game/stage/MainGameStageInfo.h"
+#include "tools/autoplay/SceneSearch.h"
 #include "tools/autoplay/Sight.h"
 
 namespace autoplay {
@@ -50,24 +51,6 @@ constexpr float kLeastPixels = 0.5f;
 constexpr float kMaxPixelsPerFrame = 230.0f;
 constexpr float kScreenMargin = 40.0f;
 constexpr float kPointerHeight = 0.3f;  // fraction of the screen height, over the steering area
-
-engine::GameObject* FindActiveNamed(engine::GameObject& from, std::string_view name) {
-    if (!from.activeInHierarchy() || from.destroyRequested()) return nullptr;
-    if (from.name() == name) return &from;
-    for (engine::Transform* child : from.transform().children()) {
-        if (engine::GameObject* found = FindActiveNamed(child->gameObject(), name)) return found;
-    }
-    return nullptr;
-}
-
-std::optional<engine::Vec2> ScreenPointOf(engine::GameObject& element) {
-    auto* canvas = element.GetComponentInParent<engine::Canvas>();
-    auto* rect = element.GetComponent<engine::RectTransform>();
-    if (!canvas || !rect) return std::nullopt;
-    // The centre, not the pivot: a pivot on an edge can miss the button.
-    const auto corners = rect->WorldCorners();
-    return canvas->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
-}
 
 Zephra::MainGameSequence* SequenceOf(engine::Scene* scene) {
     engine::GameObject* root = scene ? scene->FindByName("MainGameSequence") : nullptr;
