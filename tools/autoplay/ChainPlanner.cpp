@@ -101,7 +101,7 @@ const Sight::Person* ChooseTarget(const Sight& sight, const BotSkill& skill, con
         }
         const float score = ahead +
                             ChainPlanner::kLateralWeight * std::abs(person.position.x - sight.craft.x) -
-                            3.0f * static_cast<float>(neighbours) -
+                            ChainPlanner::kGroupPull * static_cast<float>(neighbours) -
                             (person.id == previous ? ChainPlanner::kKeepTarget : 0.0f);
         if (score < bestScore) {
             bestScore = score;

@@ -43,7 +43,10 @@ public:
     static constexpr float kEdgeRoom = 0.15f;      // how far inside a free span's edges it aims
     static constexpr float kCatchReach = 0.6f;     // a person this far beside the craft is still caught
     static constexpr float kLateralWeight = 0.6f;  // a unit sideways counts as this much further ahead
-    static constexpr float kKeepTarget = 2.0f;     // the person aimed at counts as this much nearer
+    // Each other person near it counts as this much nearer: a slight pull only, since a group far
+    // across draws the craft away from the people it could still reach.
+    static constexpr float kGroupPull = 1.0f;
+    static constexpr float kKeepTarget = 2.0f;  // the person aimed at counts as this much nearer
     static constexpr float kFunnelStart =
         0.5f;  // the funnel into a row's span closes this before kSettleAhead
     static constexpr float kFunnelSlope = 0.9f;  // and widens by this much per unit further ahead
