@@ -85,7 +85,8 @@ bool Reachable(const Sight& sight, const std::optional<Row>& row, const Sight::P
 }
 
 // The person a player would go for: near, little out of the way, and among others.
-const Sight::Person* ChooseTarget(const Sight& sight, const BotSkill& skill, const std::optional<Row>& row) {
+const Sight::Person* ChooseTarget(const Sight& sight, const BotSkill& skill, const std::optional<Row>& row,
+                                  const void* previous) {
     const Sight::Person* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (const Sight::Person& person : sight.people) {
@@ -100,7 +101,8 @@ const Sight::Person* ChooseTarget(const Sight& sight, const BotSkill& skill, con
         }
         const float score = ahead +
                             ChainPlanner::kLateralWeight * std::abs(person.position.x - sight.craft.x) -
-                            3.0f * static_cast<float>(neighbours);
+                            ChainPlanner::kGroupPull * static_cast<float>(neighbours) -
+                            (person.id == previous ? ChainPlanner::kKeepTarget : 0.0f);
         if (score < bestScore) {
             bestScore = score;
             best = &person;
@@ -127,9 +129,10 @@ bool ChainPlanner::ClearsAbove(const Sight& sight, float rollerTop) {
     return lowest - kPersonDrop > rollerTop;
 }
 
-ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss) {
+ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss,
+                                          const void* previous) {
     const std::optional<Row> row = NextRow(sight, skill);
-    const Sight::Person* target = ChooseTarget(sight, skill, row);
+    const Sight::Person* target = ChooseTarget(sight, skill, row, previous);
     const engine::Vec2 course = CraftCourse(sight);
     float lane = (target ? target->position.x : sight.craft.x) + aimMiss;
 
@@ -155,7 +158,7 @@ ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& sk
         const float inside = std::min(kEdgeRoom, 0.5f * (chosen->y - chosen->x));
         lane = std::clamp(lane, chosen->x + inside - allowance, chosen->y - inside + allowance);
     }
-    return {std::clamp(lane, course.x, std::max(course.x, course.y)), target};
+    return {std::clamp(lane, course.x, std::max(course.x, course.y)), target ? target->id : nullptr};
 }
 
 }  // namespace autoplay

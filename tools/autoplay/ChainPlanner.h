@@ -20,11 +20,14 @@ public:
 
     struct Plan {
         float lane = 0.0f;             // the craft's x to fly
-        const void* target = nullptr;  // the person aimed at, if any
+        const void* target = nullptr;  // the id of the person aimed at, if any
     };
 
     // aimMiss: how far the aim at people strays; the span past a row is kept however it strays.
-    static Plan PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss = 0.0f);
+    // previous: the person aimed at so far, kept unless another is clearly better (a player who
+    // wavers between two lanes catches neither).
+    static Plan PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss = 0.0f,
+                         const void* previous = nullptr);
 
     // Whether the craft (its hit box) and the lowest person hanging under it pass above a roller.
     static bool ClearsAbove(const Sight& sight, float rollerTop);
@@ -40,6 +43,10 @@ public:
     static constexpr float kEdgeRoom = 0.15f;      // how far inside a free span's edges it aims
     static constexpr float kCatchReach = 0.6f;     // a person this far beside the craft is still caught
     static constexpr float kLateralWeight = 0.6f;  // a unit sideways counts as this much further ahead
+    // Each other person near it counts as this much nearer: a slight pull only, since a group far
+    // across draws the craft away from the people it could still reach.
+    static constexpr float kGroupPull = 1.0f;
+    static constexpr float kKeepTarget = 2.0f;  // the person aimed at counts as this much nearer
     static constexpr float kFunnelStart =
         0.5f;  // the funnel into a row's span closes this before kSettleAhead
     static constexpr float kFunnelSlope = 0.9f;  // and widens by this much per unit further ahead
