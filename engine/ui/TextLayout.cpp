@@ -122,6 +122,12 @@ void FontMetricsProvider::SetMetrics(std::shared_ptr<const FontMetrics> metrics)
     ++m_generation;
 }
 
+void FontMetricsProvider::SetLanguage(std::string language) {
+    if (language == m_language) return;
+    m_language = std::move(language);
+    ++m_generation;
+}
+
 Utf8CodePoint DecodeUtf8At(std::string_view text, size_t offset) {
     const auto lead = static_cast<unsigned char>(text[offset]);
     const int length = lead < 0x80           ? 1

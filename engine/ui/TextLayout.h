@@ -36,11 +36,17 @@ public:
     const FontMetrics& metrics() const { return *m_metrics; }
     // Installed by the renderer when its font is loaded, before texts are hit-tested or drawn.
     void SetMetrics(std::shared_ptr<const FontMetrics> metrics);
-    // Counts the metrics installed, so that a layout kept from earlier metrics is known to be stale.
+    // The language texts are shown in, as a BCP 47 tag ("en", "ja", "zh-Hant", "ar"...): it picks
+    // the faces for Han ideographs. Changing it lays every text out again.
+    const std::string& language() const { return m_language; }
+    void SetLanguage(std::string language);
+    // Counts the metrics and languages installed, so that a layout kept from earlier ones is known
+    // to be stale.
     uint64_t generation() const { return m_generation; }
 
 private:
     std::shared_ptr<const FontMetrics> m_metrics;
+    std::string m_language = "en";
     uint64_t m_generation = 0;
 };
 
