@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -269,6 +270,9 @@ void BuildMainGame3DPlayerUI(GameObject& root) {
 }
 
 void RegisterGameUi(engine::Engine& engine) {
+    // The labels of the game's screens and of the settings menu, checked at launch.
+    engine.Get<engine::Resources>().Require<Tollvane::GameLabelDefine>(
+        std::string(Tollvane::GameLabelDefine::kResourcePath), &Tollvane::GameLabelDefine::Validate);
     engine::TemplateRegistry& templates = engine.templates();
     templates.Register(kMainGameUIManager, BuildMainGameUIManager);
     templates.Register(kMainGameTitleUI, BuildMainGameTitleUI);
