@@ -238,9 +238,10 @@ Button& MakeLanguageRow(GameObject& column) {
     return row;
 }
 
-// One entry of the list: the language's own name, with the system's language marked.
+// One entry of the list: the language's own name, the shown one ticked, the system's one marked.
 std::string ListEntryText(int32_t language, std::optional<int32_t> suggested) {
     std::string text = LanguageName(language);
+    if (language == Tollvane::ShownLanguage::Current()) text = "\u2713 " + text;
     if (suggested == language) text += "  \xC2\xB7  " + Tollvane::GameLabelDefine::Shown(Label::Suggested);
     return text;
 }
