@@ -126,14 +126,17 @@ GameLabelDefine GameLabelDefine::EnglishOnly() {
 
 const GameLabelDefine& GameLabelDefine::instance() {
     static const GameLabelDefine s_standIn = EnglishOnly();
+    // Kept between calls (the count-up asks every frame); it reads empty once its engine has
+    // dropped it, and the next engine loads its own.
+    static engine::Asset<GameLabelDefine> s_table;
+    if (s_table) return *s_table;
     engine::Engine* active = engine::Engine::Active();
     if (!active) return s_standIn;
     engine::Resources& resources = active->Get<engine::Resources>();
     const std::vector<std::string> required = resources.RequiredPaths();
     if (std::find(required.begin(), required.end(), kResourcePath) == required.end()) return s_standIn;
-    // The engine caches it (and drops it with itself), so each engine reads its own file.
-    engine::Asset<GameLabelDefine> table = resources.Load<GameLabelDefine>(kResourcePath);
-    return table ? *table : s_standIn;
+    s_table = resources.Load<GameLabelDefine>(kResourcePath);
+    return s_table ? *s_table : s_standIn;
 }
 
 const std::string& GameLabelDefine::Text(Label label, int32_t language) const {
