@@ -8,12 +8,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
+#include "framework/initial_settings/ShownLanguage.h"
 
 namespace Tollvane {
 
 void ApplicationSequence::LoadSavedSettings() {
     Zephra::WorkZephra::LoadSaveData();
     CommonSettingsSaveData::LoadSaveData();
+    // The shaper and every text learn the language the saved settings (or the run) name.
+    if (engine::Engine* active = engine::Engine::Active()) ShownLanguage::Apply(*active);
 }
 
 void ApplicationSequence::Start() {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "content/LabelText.h"
 #include "content/MenuContent.h"
 #include "content/ResultBackdrop.h"
 #include "content/UiStyle.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -120,7 +122,8 @@ void BuildMainGameTitleUI(GameObject& root) {
                     {1000.0f, 200.0f});
     title.gameObject().AddComponent<Tollvane::TLW_ChangeTitle>();
     engine::Button& start =
-        Style::MakeButton(root, "TitleButton", "Tap to start", Style::ButtonRole::Primary);
+        ShowLabel(Style::MakeButton(root, "TitleButton", "Tap to start", Style::ButtonRole::Primary),
+                  Tollvane::Label::TapToStart);
     Style::PlaceBottom(*start.GetComponent<engine::RectTransform>(), 360.0f,
                        {Style::kButtonWidth, Style::kButtonHeight});
     Style::BindMainKeys(start);
@@ -138,7 +141,9 @@ void BuildMainGameInGameUI(GameObject& root) {
 
     engine::Image& clearLogo =
         MakeLogo(display, "ClearLogo", "STAGE CLEAR!", kClearLogoColor, kClearLogoText);
+    ShowLabel(*clearLogo.gameObject().GetComponentInChildren<engine::Text>(), Tollvane::Label::StageClear);
     engine::Image& failedLogo = MakeLogo(display, "FailedLogo", "FAILED", kFailedLogoColor, kFailedLogoText);
+    ShowLabel(*failedLogo.gameObject().GetComponentInChildren<engine::Text>(), Tollvane::Label::Failed);
     engine::Button& next = Style::MakeButton(display, "NextButton", "Next", Style::ButtonRole::Primary);
     Style::PlaceBottom(*next.GetComponent<engine::RectTransform>(), 360.0f,
                        {Style::kButtonWidth, Style::kButtonHeight});
@@ -149,6 +154,7 @@ void BuildMainGameInGameUI(GameObject& root) {
     Style::PlaceBottom(*ad.GetComponent<engine::RectTransform>(),
                        360.0f + Style::kButtonHeight + Style::kSpacing,
                        {Style::kButtonWidth, Style::kButtonHeight});
+    ShowLabel(ad, Tollvane::Label::AdOffer);
     ad.gameObject().GetComponentInChildren<engine::Text>()->SetFontSize(kAdLabelSize);
 
     // A dark card under the counts keeps them clear of whatever of the stage shows behind.
@@ -195,9 +201,11 @@ void BuildMainGameUIHeader(GameObject& root) {
     const engine::Vec2 buttonSize{Style::kCloseButtonSize * 2.0f, Style::kButtonHeight};
     const float side = 540.0f - Style::kMargin - buttonSize.x * 0.5f;
     engine::Button& system = Style::MakeButton(root, "SystemButton", "Menu", Style::ButtonRole::Secondary);
+    ShowLabel(system, Tollvane::Label::Menu);
     Style::PlaceTop(*system.GetComponent<engine::RectTransform>(), Style::kSpacing, buttonSize, -side);
     Style::BindKey(system, Style::kBackKey);
     engine::Button& retry = Style::MakeButton(root, "RetryButton", "Retry", Style::ButtonRole::Secondary);
+    ShowLabel(retry, Tollvane::Label::Retry);
     Style::PlaceTop(*retry.GetComponent<engine::RectTransform>(), Style::kSpacing, buttonSize, side);
 
     root.AddComponent<Zephra::MainGameUIHeader>(Zephra::MainGameUIHeader::Settings{system, retry, stage});
@@ -262,6 +270,9 @@ void BuildMainGame3DPlayerUI(GameObject& root) {
 }
 
 void RegisterGameUi(engine::Engine& engine) {
+    // The labels of the game's screens and of the settings menu, checked at launch.
+    engine.Get<engine::Resources>().Require<Tollvane::GameLabelDefine>(
+        std::string(Tollvane::GameLabelDefine::kResourcePath), &Tollvane::GameLabelDefine::Validate);
     engine::TemplateRegistry& templates = engine.templates();
     templates.Register(kMainGameUIManager, BuildMainGameUIManager);
     templates.Register(kMainGameTitleUI, BuildMainGameTitleUI);

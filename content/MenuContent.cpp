@@ -1,8 +1,11 @@
 #include "content/MenuContent.h"
 
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
+#include "content/LabelText.h"
 #include "content/LegalText.h"
 #include "content/ReadableColumn.h"
 #include "content/UiStyle.h"
@@ -21,6 +24,10 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "framework/TLW_KeyFocus.h"
 #include "framework/TollvaneDefine.h"
+#include "framework/initial_settings/ShownLanguage.h"
+#include "framework/initial_settings/ShownLanguageText.h"
+#include "framework/initial_settings/SystemLanguage.h"
+#include "framework/initial_settings/UserInitialSettingsDefine.h"
 #include "framework/regulation/CommonEmbeddedPage.h"
 #include "framework/regulation/CommonEmbeddedText.h"
 #include "framework/regulation/CommonNoticeText.h"
@@ -43,7 +50,9 @@ using engine::Toggle;
 using engine::Vec2;
 using Style = UiStyle;
 using DrawPage = Tollvane::RegulationUIManager::DrawPage;
+using Tollvane::Label;
 using Tollvane::WebViewPageInfo;
+using Glossary = Tollvane::UserInitialSettingsDefine::Glossary;
 
 // Room a page keeps free at its bottom for its Back or Close button.
 constexpr float kBottomReserve = Style::kMargin + Style::kButtonHeight + Style::kSpacing;
@@ -87,7 +96,7 @@ void MakePageBackground(GameObject& page) {
 }
 
 // A title bar without a close button: the menu's pages leave through their bottom button.
-void MakeTitleOnlyBar(GameObject& page, std::string title) {
+Text& MakeTitleOnlyBar(GameObject& page, std::string title) {
     GameObject& bar = CreateChild(page, "TitleBar");
     RectTransform& rect = *bar.GetComponent<RectTransform>();
     rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
@@ -99,14 +108,20 @@ void MakeTitleOnlyBar(GameObject& page, std::string title) {
     text.SetColor(Style::kTitleBarText);
     text.SetWrap(false);
     text.rectTransform()->Stretch(Style::kMargin, 0.0f, Style::kMargin, 0.0f);
+    return text;
 }
 
-// A full-screen menu page, hidden until the menu shows it.
-GameObject& MakeMenuPage(GameObject& root, std::string name, std::string title) {
+// A full-screen menu page titled by a label or a glossary entry, hidden until the menu shows it.
+template <typename Title>
+GameObject& MakeMenuPage(GameObject& root, std::string name, Title title) {
     GameObject& page = CreateChild(root, std::move(name));
     page.GetComponent<RectTransform>()->Stretch();
     MakePageBackground(page);
-    MakeTitleOnlyBar(page, std::move(title));
+    if constexpr (std::is_same_v<Title, Label>) {
+        ShowLabel(MakeTitleOnlyBar(page, ""), title);
+    } else {
+        ShowGlossary(MakeTitleOnlyBar(page, ""), title);
+    }
     page.SetActive(false);
     return page;
 }
@@ -159,24 +174,24 @@ Text& MakeColumnText(GameObject& column, std::string name, std::string text, Sty
 }
 
 // A short message in the column, hidden until its page shows it (it keeps its row meanwhile).
-Tollvane::CommonNoticeText& MakeNotice(GameObject& column, std::string name, std::string message,
+Tollvane::CommonNoticeText& MakeNotice(GameObject& column, std::string name, Label message,
                                        engine::Color color = Style::kNoticeText) {
-    Text& text =
-        MakeColumnText(column, std::move(name), std::move(message), Style::TextRole::Small, kValueHeight);
+    Text& text = MakeColumnText(column, std::move(name), "", Style::TextRole::Small, kValueHeight);
+    ShowLabel(text, message);
     text.SetColor(color);
     return text.gameObject().AddComponent<Tollvane::CommonNoticeText>();
 }
 
 // A card row with a label at the left and an on/off switch (named switchName) at the right.
-Toggle& MakeSwitchRow(GameObject& column, std::string name, std::string switchName, std::string label) {
+Toggle& MakeSwitchRow(GameObject& column, std::string name, std::string switchName, Label label) {
     GameObject& row = CreateChild(column, std::move(name));
     row.GetComponent<RectTransform>()->SetSizeDelta({Style::kButtonWidth, Style::kButtonHeight});
     auto& card = row.AddComponent<engine::Image>();
     card.SetRoundedRectangle(Style::kCornerRadius);
     card.SetColor(Style::kCard);
     card.SetRaycastTarget(false);
-    Text& text = Style::MakeText(row, "Label", std::move(label), Style::TextRole::Body,
-                                 engine::TextAnchor::MiddleLeft);
+    Text& text = ShowLabel(
+        Style::MakeText(row, "Label", "", Style::TextRole::Body, engine::TextAnchor::MiddleLeft), label);
     text.rectTransform()->Stretch(Style::kSpacing * 1.5f, 0.0f, Style::kSwitchWidth + Style::kSpacing * 2.0f,
                                   0.0f);
     Toggle& toggle = Style::MakeSwitch(row, std::move(switchName));
@@ -197,10 +212,113 @@ Text* TitleOfBar(const Button& close) {
     return nullptr;
 }
 
+// --- the language row and its list ---------------------------------------------------------------
+
+constexpr float kListRowHeight = 110.0f;
+
+const std::string& LanguageName(int32_t language) {
+    return Tollvane::UserInitialSettingsDefine::instance().LanguageName(language);
+}
+
+// A card row with "Language" at the left and the shown language's own name at the right; pressing
+// it opens the list.
+Button& MakeLanguageRow(GameObject& column) {
+    Button& row = Style::MakeButton(column, "LanguageRow", "", Style::ButtonRole::Secondary);
+    Text& caption = *row.gameObject().GetComponentInChildren<Text>(true);
+    caption.SetAlignment(engine::TextAnchor::MiddleLeft);
+    caption.rectTransform()->Stretch(Style::kSpacing * 1.5f, 0.0f, Style::kButtonWidth * 0.5f, 0.0f);
+    ShowLabel(caption, Label::Language);
+    Text& name = Style::MakeText(row.gameObject(), "LanguageName", "", Style::TextRole::Body,
+                                 engine::TextAnchor::MiddleRight);
+    name.rectTransform()->Stretch(Style::kButtonWidth * 0.45f, 0.0f, Style::kSpacing * 1.5f, 0.0f);
+    name.gameObject()
+        .AddComponent<Tollvane::ShownLanguageText>(Tollvane::ShownLanguageText::Settings{
+            [] { return LanguageName(Tollvane::ShownLanguage::Current()); }})
+        .Set();
+    return row;
+}
+
+// One entry of the list: the language's own name, the shown one ticked, the system's one marked.
+std::string ListEntryText(int32_t language, std::optional<int32_t> suggested) {
+    std::string text = LanguageName(language);
+    if (language == Tollvane::ShownLanguage::Current()) text = "\u2713 " + text;
+    if (suggested == language) text += "  \xC2\xB7  " + Tollvane::GameLabelDefine::Shown(Label::Suggested);
+    return text;
+}
+
+// The 20 languages by their own names in a scroll view over the top page, hidden until the row asks.
+GameObject& MakeLanguageList(GameObject& top) {
+    GameObject& list = CreateChild(top, "LanguageList");
+    list.GetComponent<RectTransform>()->Stretch();
+    MakePageBackground(list);
+    ShowLabel(MakeTitleOnlyBar(list, ""), Label::Language);
+
+    GameObject& scroll = CreateChild(list, "Scroll");
+    scroll.GetComponent<RectTransform>()->Stretch(Style::kMargin, kBottomReserve, Style::kMargin,
+                                                  Style::kTitleBarHeight + Style::kSpacing);
+    scroll.AddComponent<engine::Image>().SetColor(Style::kPage);  // what a drag or the wheel hits
+    scroll.AddComponent<engine::RectMask2D>();
+    auto& scrollRect = scroll.AddComponent<engine::ScrollRect>();
+    scrollRect.SetHorizontal(false);
+    scrollRect.SetVertical(true);
+    GameObject& content = CreateChild(scroll, "Content");
+    RectTransform& rect = *content.GetComponent<RectTransform>();
+    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    auto& layout = content.AddComponent<engine::VerticalLayoutGroup>();
+    layout.SetSpacing(Style::kSpacing * 0.5f);
+    layout.SetChildAlignment(engine::TextAnchor::UpperCenter);
+    layout.SetFitHeight(true);
+    scrollRect.SetContent(&rect);
+
+    const std::optional<int32_t> suggested = Tollvane::SuggestedLanguage(
+        Tollvane::ReadLocaleVariables(), Tollvane::UserInitialSettingsDefine::instance().languageChange());
+    for (int32_t language = 0; language < static_cast<int32_t>(Tollvane::ShownLanguage::kLanguageCount);
+         ++language) {
+        Button& entry = Style::MakeButton(content, "Language" + std::to_string(language), "",
+                                          Style::ButtonRole::Secondary);
+        RectOf(entry).SetSizeDelta({Style::kButtonWidth, kListRowHeight});
+        Text& label = *entry.gameObject().GetComponentInChildren<Text>(true);
+        label.gameObject()
+            .AddComponent<Tollvane::ShownLanguageText>(Tollvane::ShownLanguageText::Settings{
+                [language, suggested] { return ListEntryText(language, suggested); }})
+            .Set();
+    }
+    ShowLabel(MakeBottomButton(list, "CloseButton", "Close"), Label::Close);
+    list.SetActive(false);
+    return list;
+}
+
+// Each entry chooses its language; the list's Close (or Escape) keeps the language.
+void BindLanguageList(GameObject& list, Tollvane::RegulationUITopPage& page) {
+    using Top = Tollvane::RegulationUITopPage;
+    for (engine::Transform* child : list.transform().children()) {
+        if (child->gameObject().name() == "CloseButton") {
+            if (auto* close = child->gameObject().GetComponent<Button>())
+                OnClick(*close, page, [](Top& p) { p.CloseLanguageList(); });
+        }
+    }
+    engine::GameObject* content = nullptr;
+    for (engine::Transform* child : list.transform().children()) {
+        if (child->gameObject().name() != "Scroll") continue;
+        for (engine::Transform* inner : child->children()) {
+            if (inner->gameObject().name() == "Content") content = &inner->gameObject();
+        }
+    }
+    if (!content) return;
+    int32_t language = 0;
+    for (engine::Transform* child : content->transform().children()) {
+        if (auto* entry = child->gameObject().GetComponent<Button>())
+            OnClick(*entry, page, [language](Top& p) { p.ChooseLanguage(language); });
+        ++language;
+    }
+}
+
 // --- embedded pages -----------------------------------------------------------------------------
 
 struct EmbeddedPageLook {
-    std::string title;
+    std::variant<Label, Glossary> title;
     LegalDocument document;
     HeadingRule headings;
     bool paged;  // reads page by page (MyScroll) with a page label
@@ -267,7 +385,11 @@ void BuildEmbeddedPage(GameObject& root, const EmbeddedPageLook& look) {
     }
     column.gameObject().AddComponent<Tollvane::CommonEmbeddedText>(text);
 
-    Button& close = MakeClosableTitleBar(root, look.title);
+    Button& close = MakeClosableTitleBar(root, "");
+    if (Text* title = TitleOfBar(close)) {
+        if (const Label* label = std::get_if<Label>(&look.title)) ShowLabel(*title, *label);
+        if (const Glossary* entry = std::get_if<Glossary>(&look.title)) ShowGlossary(*title, *entry);
+    }
     auto& page = root.AddComponent<Tollvane::CommonEmbeddedPage>();
     OnClick(close, page, [](Tollvane::CommonEmbeddedPage& shown) { shown.ClosePage(); });
 }
@@ -276,16 +398,19 @@ void BuildEmbeddedPage(GameObject& root, const EmbeddedPageLook& look) {
 
 void FillTopPage(GameObject& top, Tollvane::RegulationUIManager& manager) {
     GameObject& column = MakeColumn(top);
-    Toggle& sound = MakeSwitchRow(column, "SoundRow", "SoundToggle", "Sound");
-    Toggle& vibration = MakeSwitchRow(column, "VibrationRow", "VibrationToggle", "Vibration");
-    Button& privacy = MakeColumnButton(column, "PrivacySettingButton", "Privacy Settings");
-    Button& legal = MakeColumnButton(column, "LegalButton", "Legal & Privacy");
-    Button& android = MakeColumnButton(column, "AndroidLinkButton", "Advertising on Android");
-    Button& inquiry = MakeColumnButton(column, "InquiryButton", "Contact Us");
-    auto& openFailed = MakeNotice(column, "OpenFailedNotice",
-                                  "Your web browser could not open the contact form. Please try again later.",
-                                  Style::kProblemText);
-    Button& close = MakeBottomButton(top, "CloseButton", "Close");
+    Toggle& sound = MakeSwitchRow(column, "SoundRow", "SoundToggle", Label::Sound);
+    Toggle& vibration = MakeSwitchRow(column, "VibrationRow", "VibrationToggle", Label::Vibration);
+    Button& language = MakeLanguageRow(column);
+    Button& privacy = ShowGlossary(MakeColumnButton(column, "PrivacySettingButton", "Privacy Settings"),
+                                   Glossary::Privacy_Settings);
+    Button& legal =
+        ShowGlossary(MakeColumnButton(column, "LegalButton", "Legal & Privacy"), Glossary::Legal_Privacy);
+    Button& android = ShowLabel(MakeColumnButton(column, "AndroidLinkButton", "Advertising on Android"),
+                                Label::AdvertisingOnAndroid);
+    Button& inquiry = ShowLabel(MakeColumnButton(column, "InquiryButton", "Contact Us"), Label::ContactUs);
+    auto& openFailed = MakeNotice(column, "OpenFailedNotice", Label::ContactFailed, Style::kProblemText);
+    Button& close = ShowLabel(MakeBottomButton(top, "CloseButton", "Close"), Label::Close);
+    GameObject& list = MakeLanguageList(top);
 
     Tollvane::RegulationUITopPage::Settings settings;
     settings._soundToggle = &sound;
@@ -293,7 +418,9 @@ void FillTopPage(GameObject& top, Tollvane::RegulationUIManager& manager) {
     settings._privacySetting = &privacy.gameObject();
     settings._androidLink = &android.gameObject();
     settings._openFailedNotice = &openFailed;
+    settings._languageList = &list;
     auto& page = top.AddComponent<Tollvane::RegulationUITopPage>(settings);
+    BindLanguageList(list, page);
 
     using Top = Tollvane::RegulationUITopPage;
     using Manager = Tollvane::RegulationUIManager;
@@ -303,20 +430,25 @@ void FillTopPage(GameObject& top, Tollvane::RegulationUIManager& manager) {
     OnClick(legal, manager, [](Manager& m) { m.OpenAnotherPage(DrawPage::Decree); });
     OnClick(android, manager, [](Manager& m) { m.OpenWebPage(WebViewPageInfo::AndroidAdv); });
     OnClick(inquiry, page, [](Top& p) { p.OpenInquiryFrom(); });
+    OnClick(language, page, [](Top& p) { p.OpenLanguageList(); });
     OnClick(close, manager, [](Manager& m) { m.CloseRegulationUI(); });
 }
 
 void FillDecreePage(GameObject& decree, Tollvane::RegulationUIManager& manager) {
     GameObject& column = MakeColumn(decree);
-    MakeColumnText(column, "AgreedOnLabel", "You agreed to the Terms of Use on", Style::TextRole::Small,
-                   kLabelHeight);
+    ShowLabel(MakeColumnText(column, "AgreedOnLabel", "", Style::TextRole::Small, kLabelHeight),
+              Label::AgreedOn);
     Text& date = MakeColumnText(column, "AgreementDateTime", "-", Style::TextRole::Body, kValueHeight);
-    Button& terms = MakeColumnButton(column, "TermsOfUseButton", "Terms of Use");
-    Button& addendum = MakeColumnButton(column, "AddendumButton", "California Addendum");
-    Button& licenses = MakeColumnButton(column, "LicensesButton", "Licenses");
-    Button& policy = MakeColumnButton(column, "PrivacyPolicyButton", "Privacy Policy");
-    Button& doNotSell = MakeColumnButton(column, "DoNotSellButton", "Do Not Sell My Info");
-    Button& back = MakeBottomButton(decree, "BackButton", "Back");
+    Button& terms =
+        ShowGlossary(MakeColumnButton(column, "TermsOfUseButton", "Terms of Use"), Glossary::Terms_of_Use);
+    Button& addendum = ShowGlossary(MakeColumnButton(column, "AddendumButton", "California Addendum"),
+                                    Glossary::CA_Addendum);
+    Button& licenses = ShowLabel(MakeColumnButton(column, "LicensesButton", "Licenses"), Label::Licenses);
+    Button& policy = ShowGlossary(MakeColumnButton(column, "PrivacyPolicyButton", "Privacy Policy"),
+                                  Glossary::Privacy_Policy);
+    Button& doNotSell = ShowGlossary(MakeColumnButton(column, "DoNotSellButton", "Do Not Sell My Info"),
+                                     Glossary::Do_Not_Sell_My_Info);
+    Button& back = ShowGlossary(MakeBottomButton(decree, "BackButton", "Back"), Glossary::Back);
 
     Tollvane::RegulationUIDecreePage::Settings settings;
     settings._agreementDateTime = &date;
@@ -337,16 +469,15 @@ void FillDecreePage(GameObject& decree, Tollvane::RegulationUIManager& manager) 
 
 void FillPrivacySettingPage(GameObject& privacy, Tollvane::RegulationUIManager& manager) {
     GameObject& column = MakeColumn(privacy);
-    MakeColumnText(column, "DeviceIdLabel", "Device ID", Style::TextRole::Small, kLabelHeight);
+    ShowLabel(MakeColumnText(column, "DeviceIdLabel", "", Style::TextRole::Small, kLabelHeight),
+              Label::DeviceId);
     Text& id = MakeColumnText(column, "AdjustIdText", "", Style::TextRole::Body, kValueHeight, kWideRow);
-    Button& copy = MakeColumnButton(column, "CopyButton", "Copy ID");
-    auto& copied = MakeNotice(column, "CopiedNotice", "Copied");
-    Toggle& optin = MakeSwitchRow(column, "OptInRow", "OptInToggle", "Use my data for advertising");
-    MakeColumnText(column, "OptInNote",
-                   "When this is off, the game still shows ads but no longer sends your data to its "
-                   "attribution service. A change applies in full from the next start of the game.",
-                   Style::TextRole::Small, 3.0f * kValueHeight);
-    Button& back = MakeBottomButton(privacy, "BackButton", "Back");
+    Button& copy = ShowLabel(MakeColumnButton(column, "CopyButton", "Copy ID"), Label::CopyId);
+    auto& copied = MakeNotice(column, "CopiedNotice", Label::Copied);
+    Toggle& optin = MakeSwitchRow(column, "OptInRow", "OptInToggle", Label::UseDataForAdvertising);
+    ShowLabel(MakeColumnText(column, "OptInNote", "", Style::TextRole::Small, 3.0f * kValueHeight),
+              Label::OptInNote);
+    Button& back = ShowGlossary(MakeBottomButton(privacy, "BackButton", "Back"), Glossary::Back);
 
     Tollvane::RegulationUIPrivacySettingPage::Settings settings;
     settings._adjustId = &id;
@@ -368,29 +499,30 @@ void BuildCommonSettingsWebViewPage(GameObject& root) {
     engine::EnsureRectTransform(root).Stretch();
     MakePageBackground(root);
     Text& hint =
-        Style::MakeText(root, "BrowserHint", "This page opens in your web browser.", Style::TextRole::Body);
+        ShowLabel(Style::MakeText(root, "BrowserHint", "", Style::TextRole::Body), Label::BrowserHint);
     hint.SetColor(Style::kMutedText);
     hint.rectTransform()->Stretch(Style::kMargin, Style::kMargin, Style::kMargin,
                                   Style::kTitleBarHeight + Style::kMargin);
     Button& close = MakeClosableTitleBar(root, "");
     auto& page =
         root.AddComponent<Tollvane::CommonSettingsWebViewPage>(Tollvane::CommonSettingsWebViewPage::Settings{
-            TitleOfBar(close), &hint, "Your web browser could not open this page. Please try again later."});
+            TitleOfBar(close), &hint, Tollvane::GameLabelDefine::Shown(Label::BrowserFailed)});
     OnClick(close, page, [](Tollvane::CommonSettingsWebViewPage& shown) { shown.Close(); });
     root.SetActive(false);  // the owner's Open shows it
 }
 
 void BuildTermsOfUsePage(GameObject& root) {
-    BuildEmbeddedPage(root, {"Terms of Use", LegalDocument::TermsOfUse, HeadingRule::ShortLines, false});
+    BuildEmbeddedPage(root,
+                      {Glossary::Terms_of_Use, LegalDocument::TermsOfUse, HeadingRule::ShortLines, false});
 }
 
 void BuildCaliforniaAddendumPage(GameObject& root) {
     BuildEmbeddedPage(
-        root, {"California Addendum", LegalDocument::CaliforniaAddendum, HeadingRule::ShortLines, false});
+        root, {Glossary::CA_Addendum, LegalDocument::CaliforniaAddendum, HeadingRule::ShortLines, false});
 }
 
 void BuildLicensesPage(GameObject& root) {
-    BuildEmbeddedPage(root, {"Licenses", LegalDocument::Licenses, HeadingRule::SectionMarks, true});
+    BuildEmbeddedPage(root, {Label::Licenses, LegalDocument::Licenses, HeadingRule::SectionMarks, true});
 }
 
 void BuildRegulationUIManager(GameObject& root) {
@@ -400,9 +532,9 @@ void BuildRegulationUIManager(GameObject& root) {
     engine::EnsureRectTransform(root).Stretch();
     Style::MakeFill(root, "Backdrop", Style::kBackdrop);
 
-    GameObject& top = MakeMenuPage(root, "TopPage", "Settings");
-    GameObject& decree = MakeMenuPage(root, "DecreePage", "Legal & Privacy");
-    GameObject& privacy = MakeMenuPage(root, "PrivacySettingPage", "Privacy Settings");
+    GameObject& top = MakeMenuPage(root, "TopPage", Label::Settings);
+    GameObject& decree = MakeMenuPage(root, "DecreePage", Glossary::Legal_Privacy);
+    GameObject& privacy = MakeMenuPage(root, "PrivacySettingPage", Glossary::Privacy_Settings);
     GameObject& webPage = CreateChild(root, kCommonSettingsWebViewPage);
     BuildCommonSettingsWebViewPage(webPage);
 

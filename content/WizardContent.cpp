@@ -1,6 +1,7 @@
 #include "content/WizardContent.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "framework/TLW_KeyFocus.h"
 #include "framework/TollvaneDefine.h"
+#include "framework/initial_settings/ShownLanguage.h"
+#include "framework/initial_settings/ShownLanguageText.h"
 #include "framework/initial_settings/UserInitialSettingsDate.h"
 #include "framework/initial_settings/UserInitialSettingsDefine.h"
 #include "framework/initial_settings/UserInitialSettingsManager.h"
@@ -109,7 +112,7 @@ void OnClick(Button& button, T& target, F call) {
 
 std::string GlossaryText(Glossary glossary) {
     const std::string* text = Tollvane::UserInitialSettingsDefine::instance().GlossaryText(
-        glossary, Tollvane::CommonSettingsSaveData::s_language);
+        glossary, Tollvane::ShownLanguage::Current());
     return text ? *text : std::string();
 }
 
@@ -265,9 +268,13 @@ void PickerCaption(GameObject& page, std::string text, float width, float x) {
 GameObject& BuildLanguagePage(GameObject& root) {
     GameObject& page =
         MakePage(root, DrawPage::SelectLanguagePage, Glossary::Language, Glossary::Select_your_language);
-    const std::string& name = Tollvane::UserInitialSettingsDefine::instance().LanguageName(
-        Tollvane::CommonSettingsSaveData::s_language);
+    const std::string& name =
+        Tollvane::UserInitialSettingsDefine::instance().LanguageName(Tollvane::ShownLanguage::Current());
     engine::Text& language = UiStyle::MakeText(page, "LanguageName", name, UiStyle::TextRole::Heading);
+    language.gameObject().AddComponent<Tollvane::ShownLanguageText>(Tollvane::ShownLanguageText::Settings{[] {
+        return Tollvane::UserInitialSettingsDefine::instance().LanguageName(
+            Tollvane::ShownLanguage::Current());
+    }});
     UiStyle::PlaceTop(*language.rectTransform(), kBodyTop, {kChoiceWidth, kChoiceHeight});
     Button& next = ForwardButton(page, "NextButton", Glossary::Next, false);
     OnClickManager(next, root, [](UserInitialSettingsManager& m) {
@@ -282,7 +289,15 @@ std::string CountryName(Tollvane::UserInitialSettingsDefine::Country country, co
     const auto& rows = Tollvane::UserInitialSettingsDefine::instance().countryInfo().CountryInfos();
     const auto row = static_cast<size_t>(country);
     if (row >= rows.size()) return fallback;
-    return rows[row].NameIn(Tollvane::CommonSettingsSaveData::s_language);
+    return rows[row].NameIn(Tollvane::ShownLanguage::Current());
+}
+
+// A button label that is made again whenever the shown language changes.
+void FollowLanguage(Button& button, std::function<std::string()> text) {
+    engine::Text* label = button.gameObject().GetComponentInChildren<engine::Text>(true);
+    if (label)
+        label->gameObject().AddComponent<Tollvane::ShownLanguageText>(
+            Tollvane::ShownLanguageText::Settings{std::move(text)});
 }
 
 // A choice button of the country page with its mark (a green dot at its left).
@@ -313,6 +328,9 @@ GameObject& BuildCountryPage(GameObject& root) {
     Button& other = CountryChoice(
         page, "OtherCountriesButton",
         CountryName(Country::Othercountriesandregions, "Other countries and regions"), 1, otherMark);
+    FollowLanguage(us, [] { return CountryName(Country::UnitedStates, "United States"); });
+    FollowLanguage(
+        other, [] { return CountryName(Country::Othercountriesandregions, "Other countries and regions"); });
     Button& next = ForwardButton(page, "NextButton", Glossary::Next, false);
     auto& country = page.AddComponent<Tollvane::UserInitialSettingsSelectCountry>(
         Tollvane::UserInitialSettingsSelectCountry::Settings{&next, usMark, otherMark});

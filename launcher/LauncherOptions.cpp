@@ -2,6 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <string_view>
+
+#include "framework/initial_settings/GlossaryDefine.h"
+#include "framework/initial_settings/ShownLanguage.h"
 #include "launcher/BuildInfo.h"
 #include "tools/autoplay/ScreenTour.h"
 #include "tools/autoplay/ScreenshotMoment.h"
@@ -61,6 +66,12 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "--replay")
         ->type_name("FILE")
         ->excludes(replay);
+    std::string language;
+    CLI::Option* languageOption = app.add_option(
+        "--language", language,
+        "Show the game in this language for the run, without storing it: a glossary column name such as "
+        "japan, english_gb, german, arabic or chinese_simple");
+    languageOption->type_name("NAME");
     AddWindowOptions(app, options.window);
     app.add_option("--audio-out", options.audioOut,
                    "Render the whole mix into this WAV file (48 kHz, 16-bit stereo) in step with game time, "
@@ -97,6 +108,17 @@ ParseResult ParseOptions(int argc, char** argv) {
         return {std::nullopt, app.exit(error)};
     }
     if (installerOption->count() > 0) options.installer = installer;
+    if (languageOption->count() > 0) {
+        options.language = Tollvane::ShownLanguage::FromColumnName(language);
+        if (!options.language) {
+            std::string names;
+            for (std::string_view name : Tollvane::GlossaryItemEntity::kColumnNames)
+                names += (names.empty() ? "" : ", ") + std::string(name);
+            std::fprintf(stderr, "zephra: --language: no language named \"%s\"; the languages are: %s\n",
+                         language.c_str(), names.c_str());
+            return {std::nullopt, 2};
+        }
+    }
     return {options, 0};
 }
 

@@ -26,6 +26,7 @@ struct LauncherOptions {
     int frameRate = 60;                    // frames per second of the fixed-length frames
     std::string replayPath;                // an input script to play instead of a person
     std::string recordPath;                // where to write what the person (or the bot) does
+    std::optional<int32_t> language;       // a language shown for this run only (a SaveLanguage value)
     WindowOptions window;
 };
 

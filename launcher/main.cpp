@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/window/WindowLoop.h"
+#include "framework/initial_settings/ShownLanguage.h"
 #include "game/stage/MainGameStageDefine.h"
 #include "launcher/InputRuns.h"
 #include "launcher/LauncherOptions.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     const launcher::ParseResult parsed = launcher::ParseOptions(argc, argv);
     if (!parsed.options) return parsed.exitStatus;
     const launcher::LauncherOptions& options = *parsed.options;
+    Tollvane::ShownLanguage::SetRunLanguage(options.language);
 
     launcher::RunContext context;
     engine::Engine engine;

@@ -17,26 +17,26 @@ constexpr std::string_view kDayMonthYear = "dd/MM/yyyy HH:mm:ss";
 
 // Indexed by SaveLanguage value.
 constexpr std::array<std::string_view, 20> kPatterns = {
-    "yyyy/MM/dd H:mm:ss",   // Japan
-    "M/d/yyyy h:mm:ss tt",  // English_us
-    kDayMonthYear,          // English_gb
-    kDayMonthYear,          // French
-    "dd.MM.yyyy HH:mm:ss",  // German
-    kDayMonthYear,          // Italian
-    "dd/MM/yyyy H:mm:ss",   // Spanish
-    kDayMonthYear,          // Spanish_mexico
-    kDayMonthYear,          // Portuguese
-    kDayMonthYear,          // Portuguese_brazil
-    "dd-MM-yyyy HH:mm:ss",  // Dutch
-    "d/M/yyyy HH:mm:ss",    // Greek
-    "dd.MM.yyyy H:mm:ss",   // Russian
-    "yyyy-MM-dd HH:mm:ss",  // Swedish
-    "dd.MM.yyyy HH:mm:ss",  // Turkish
-    kIsoLike,               // Arabic
-    "yyyy-MM-dd H:mm:ss",   // Korean
-    "yyyy/M/d H:mm:ss",     // Chinese_simple
-    "yyyy/M/d H:mm:ss",     // Chinese
-    "dd/MM/yyyy H:mm:ss",   // Indonesian
+    "yyyy年M月d日 H:mm:ss",    // Japan
+    "M/d/yyyy h:mm:ss tt",     // English_us
+    kDayMonthYear,             // English_gb
+    kDayMonthYear,             // French
+    "dd.MM.yyyy HH:mm:ss",     // German
+    kDayMonthYear,             // Italian
+    "dd/MM/yyyy H:mm:ss",      // Spanish
+    kDayMonthYear,             // Spanish_mexico
+    kDayMonthYear,             // Portuguese
+    kDayMonthYear,             // Portuguese_brazil
+    "dd-MM-yyyy HH:mm:ss",     // Dutch
+    "d/M/yyyy HH:mm:ss",       // Greek
+    "dd.MM.yyyy H:mm:ss",      // Russian
+    "yyyy-MM-dd HH:mm:ss",     // Swedish
+    "dd.MM.yyyy HH:mm:ss",     // Turkish
+    kDayMonthYear,             // Arabic: day, month, year, as its calendars are read
+    "yyyy년 M월 d일 H:mm:ss",  // Korean
+    "yyyy年M月d日 H:mm:ss",    // Chinese_simple
+    "yyyy年M月d日 H:mm:ss",    // Chinese
+    "dd/MM/yyyy H:mm:ss",      // Indonesian
 };
 
 std::string_view PatternOf(int32_t language) {

@@ -5,15 +5,22 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Clock.h"
+#include "framework/initial_settings/ShownLanguage.h"
 #include "framework/regulation/AgreementDateText.h"
 
 namespace Tollvane {
 
-void RegulationUIDecreePage::Start() {
+void RegulationUIDecreePage::ShowAgreementDate() {
     if (engine::Text* date = m_agreementDateTime.get()) {
-        date->SetText(AgreementDateText(CommonSettingsSaveData::s_latestTermsDate,
-                                        CommonSettingsSaveData::s_language, engine().Get<engine::Clock>()));
+        date->SetText(AgreementDateText(CommonSettingsSaveData::s_latestTermsDate, ShownLanguage::Current(),
+                                        engine().Get<engine::Clock>()));
     }
+}
+
+void RegulationUIDecreePage::Start() {
+    ShowAgreementDate();
+    // The date's pattern is the language's, so it follows a change of language.
+    ShownLanguage::onChanged().Connect(*this, [this] { ShowAgreementDate(); });
     m_termsofuse = CreateHidden(m_termsofusePagePrefab);
     m_addendum = CreateHidden(m_addendumPagePrefab);
     m_license = CreateHidden(m_licensePagePrefab);

@@ -41,6 +41,7 @@ protected:
     void Start() override;
 
 private:
+    void ShowAgreementDate();
     engine::Ref<engine::GameObject> CreateHidden(const engine::Template& prefab);
     static void Show(const engine::Ref<engine::GameObject>& page);
 

@@ -7,6 +7,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "framework/TollvaneDefine.h"
+#include "framework/initial_settings/ShownLanguage.h"
 
 namespace Tollvane {
 namespace {
@@ -28,6 +29,7 @@ void RegulationUITopPage::Start() {
     if (engine::GameObject* privacy = m_privacySetting.get())
         privacy->SetActive(CommonSettingsSaveData::s_advertisingStatus != Status::Disallowed);
     if (engine::GameObject* android = m_androidLink.get()) android->SetActive(true);
+    CloseLanguageList();
     m_startedUp = true;
 }
 
@@ -39,6 +41,19 @@ void RegulationUITopPage::SetSoundToggle(const engine::Toggle& toggle) {
 void RegulationUITopPage::SetVibrationToggle(const engine::Toggle& toggle) {
     CommonSettingsSaveData::s_isVibration = toggle.isOn();
     StoreSwitch(engine(), SaveKeys::kIsVibration, toggle.isOn());
+}
+
+void RegulationUITopPage::OpenLanguageList() {
+    if (engine::GameObject* list = m_languageList.get()) list->SetActive(true);
+}
+
+void RegulationUITopPage::ChooseLanguage(int32_t language) {
+    ShownLanguage::Choose(engine(), language);
+    CloseLanguageList();
+}
+
+void RegulationUITopPage::CloseLanguageList() {
+    if (engine::GameObject* list = m_languageList.get()) list->SetActive(false);
 }
 
 void RegulationUITopPage::OpenInquiryFrom() {

@@ -4,6 +4,8 @@
 
 #include "app/WorkZephra.h"
 #include "engine/core/GameObject.h"
+#include "framework/initial_settings/GameLabelDefine.h"
+#include "framework/initial_settings/ShownLanguage.h"
 #include "game/ui/MainGameInGameUIManager.h"
 
 namespace Zephra {
@@ -19,7 +21,15 @@ void Bind(const engine::Ref<engine::Button>& button, std::function<void()> callb
 
 std::string MainGameUIHeader::StageLabel(int stageNo) {
     // Widened so that the largest stage number still reads one more, not a wrapped negative.
-    return "Stage " + std::to_string(static_cast<long long>(stageNo) + 1);
+    const long long shown = static_cast<long long>(stageNo) + 1;
+    // English (US) reads "Stage N" as always; another language puts the number where it goes.
+    if (Tollvane::ShownLanguage::Tag(Tollvane::ShownLanguage::Current()) == "en-US")
+        return "Stage " + std::to_string(shown);
+    return Tollvane::GameLabelDefine::ShownCount(Tollvane::Label::StageNumber, shown);
+}
+
+void MainGameUIHeader::ShowStageNo() {
+    if (m_stageNo) m_stageNo->SetText(StageLabel(WorkZephra::stageNo()));
 }
 
 void MainGameUIHeader::SetShown(const engine::Ref<engine::Button>& button, bool shown) {
@@ -31,7 +41,11 @@ void MainGameUIHeader::Init(engine::Camera* uiCamera, std::function<void()> call
     RenderCanvasThrough(gameObject(), uiCamera);
     Bind(m_systemButton, std::move(callbackOpenRegulationWindow));
     Bind(m_retryButton, std::move(callbackRetry));
-    if (m_stageNo) m_stageNo->SetText(StageLabel(WorkZephra::stageNo()));
+    ShowStageNo();
+    if (!m_followsLanguage) {
+        Tollvane::ShownLanguage::onChanged().Connect(*this, [this] { ShowStageNo(); });
+        m_followsLanguage = true;
+    }
     SetShown(m_retryButton, false);
 }
 

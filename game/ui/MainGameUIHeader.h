@@ -48,11 +48,13 @@ public:
     engine::Text* stageNo() const { return m_stageNo.get(); }
 
 private:
+    void ShowStageNo();
     static void SetShown(const engine::Ref<engine::Button>& button, bool shown);
 
     engine::Ref<engine::Button> m_systemButton;
     engine::Ref<engine::Button> m_retryButton;
     engine::Ref<engine::Text> m_stageNo;
+    bool m_followsLanguage = false;
 };
 
 }  // namespace Zephra

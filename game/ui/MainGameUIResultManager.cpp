@@ -66,13 +66,13 @@ void MainGameUIResultManager::SlideIn(engine::GameObject& logo) {
 
 void MainGameUIResultManager::DrawResult(std::function<void()> callbackPlayAdvertisementMovie,
                                          std::function<void()> callbackFinishResult) {
-    DrawOverlay(std::move(callbackFinishResult), kNextLabel);
+    DrawOverlay(std::move(callbackFinishResult), Tollvane::Label::Next);
     DrawCounts(true);
     OfferAd(std::move(callbackPlayAdvertisementMovie));
 }
 
 void MainGameUIResultManager::DrawFailedResult(std::function<void()> callbackFinishFailedResult) {
-    DrawOverlay(std::move(callbackFinishFailedResult), kRetryLabel);
+    DrawOverlay(std::move(callbackFinishFailedResult), Tollvane::Label::Retry);
     DrawCounts(false);
     SetShown(m_adButton, false);
 }
@@ -127,7 +127,7 @@ void MainGameUIResultManager::CountUp(int32_t stored) {
                     .SetLink(score);
 }
 
-void MainGameUIResultManager::DrawOverlay(std::function<void()> callbackFinish, const char* label) {
+void MainGameUIResultManager::DrawOverlay(std::function<void()> callbackFinish, Tollvane::Label label) {
     gameObject().SetActive(true);
     if (m_cacheFadeImage) {
         engine::Image& fade = *m_cacheFadeImage;
@@ -142,7 +142,7 @@ void MainGameUIResultManager::DrawOverlay(std::function<void()> callbackFinish, 
                        kOverlayAlpha, kOverlayTime)
             .SetLink(fade);
     }
-    if (m_nextLabel) m_nextLabel->SetText(label);
+    if (m_nextLabel) m_nextLabel->SetText(Tollvane::GameLabelDefine::Shown(label));
     if (!m_nextButton) return;
     m_nextButton->onClick().RemoveAllListeners();
     m_nextButton->onClick().AddListener([callback = std::move(callbackFinish)] {

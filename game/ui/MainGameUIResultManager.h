@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "framework/initial_settings/GameLabelDefine.h"
 
 namespace Zephra {
 
@@ -31,13 +32,16 @@ public:
     static constexpr float kOverlayTime = 0.5f;
     // The stored count climbs from 0 to its value in this time.
     static constexpr float kCountUpTime = 0.8f;
-    static constexpr const char* kNextLabel = "Next";
-    static constexpr const char* kRetryLabel = "Retry";
-
-    static std::string ScoreLabel(int32_t stored) { return "Rescued " + std::to_string(stored); }
-    static std::string CaughtLabel(int32_t caught) { return "/ " + std::to_string(caught) + " caught"; }
+    // The result's texts in the shown language ("Rescued 3", "/ 5 caught", "Best 4" in English).
+    static std::string ScoreLabel(int32_t stored) {
+        return Tollvane::GameLabelDefine::ShownCount(Tollvane::Label::Rescued, stored);
+    }
+    static std::string CaughtLabel(int32_t caught) {
+        return Tollvane::GameLabelDefine::ShownCount(Tollvane::Label::Caught, caught);
+    }
     static std::string BestLabel(int32_t best, bool raised) {
-        return (raised ? "New best: " : "Best ") + std::to_string(best);
+        return Tollvane::GameLabelDefine::ShownCount(
+            raised ? Tollvane::Label::NewBest : Tollvane::Label::Best, best);
     }
 
     struct Settings {
@@ -84,7 +88,7 @@ protected:
 
 private:
     void SlideIn(engine::GameObject& logo);
-    void DrawOverlay(std::function<void()> callbackFinish, const char* label);
+    void DrawOverlay(std::function<void()> callbackFinish, Tollvane::Label label);
     void DrawCounts(bool cleared);
     void CountUp(int32_t stored);
     void OfferAd(std::function<void()> callbackPlayAdvertisementMovie);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/InstallerName.h"
+#include "framework/initial_settings/ShownLanguage.h"
 #include "framework/initial_settings/UserInitialSettingsCalendar.h"
 #include "tests/framework/initial_settings/WizardTestSupport.h"
 
@@ -119,6 +120,18 @@ TEST_F(FinishTest, TheStoreHoldsNothingBeforeTheFinishAndEverythingAfterInOneSav
     EXPECT_EQ(reopened.GetInt(Keys::kBirthdayDay), 14);
     EXPECT_EQ(reopened.GetInt(Keys::kUSState), 5);
     EXPECT_EQ(reopened.GetInt(Keys::kAdvertisingStatus), 2);
+}
+
+TEST_F(FinishTest, ARunLanguageIsShownButTheFinishStoresTheLanguageThePlayerHad) {
+    Save::s_language = 10;  // Dutch, from an earlier choice
+    Tollvane::ShownLanguage::SetRunLanguage(0);
+    Manager& manager = OpenWizard();
+    EXPECT_EQ(Tollvane::ShownLanguage::Current(), 0);
+    manager.PressUS();
+    manager.FinishUserInitialSettings();
+    Tollvane::ShownLanguage::Reset();
+    EXPECT_EQ(Save::s_language, 10);
+    EXPECT_EQ(engine::PreferenceStore(data.path()).GetInt(Keys::kLanguage), 10);
 }
 
 TEST_F(FinishTest, TheTermsDateIsTheLocalTimeAsNegativeTickText) {

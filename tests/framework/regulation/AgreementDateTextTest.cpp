@@ -24,17 +24,21 @@ TEST_P(DateFormatTest, EachLanguageHasItsFixedForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, DateFormatTest,
-    testing::Values(FormatCase{0, "2026/12/23 15:04:05"}, FormatCase{1, "12/23/2026 3:04:05 PM"},
-                    FormatCase{2, "23/12/2026 15:04:05"}, FormatCase{4, "23.12.2026 15:04:05"},
-                    FormatCase{10, "23-12-2026 15:04:05"}, FormatCase{13, "2026-12-23 15:04:05"},
-                    FormatCase{15, "2026-12-23 15:04:05"}, FormatCase{17, "2026/12/23 15:04:05"},
+    testing::Values(FormatCase{0, "2026年12月23日 15:04:05"}, FormatCase{1, "12/23/2026 3:04:05 PM"},
+                    FormatCase{2, "23/12/2026 15:04:05"}, FormatCase{3, "23/12/2026 15:04:05"},
+                    FormatCase{4, "23.12.2026 15:04:05"}, FormatCase{10, "23-12-2026 15:04:05"},
+                    FormatCase{12, "23.12.2026 15:04:05"}, FormatCase{13, "2026-12-23 15:04:05"},
+                    FormatCase{14, "23.12.2026 15:04:05"}, FormatCase{15, "23/12/2026 15:04:05"},
+                    FormatCase{16, "2026년 12월 23일 15:04:05"}, FormatCase{17, "2026年12月23日 15:04:05"},
+                    FormatCase{18, "2026年12月23日 15:04:05"}, FormatCase{19, "23/12/2026 15:04:05"},
                     FormatCase{20, "2026-12-23 15:04:05"},  // no such language
                     FormatCase{-1, "2026-12-23 15:04:05"}));
 
 TEST(DateFormatTest, TheUsClockRunsFromTwelveAmToElevenPm) {
     EXPECT_EQ(FormatDateTime({2026, 1, 5, 0, 30, 0}, 1), "1/5/2026 12:30:00 AM");
     EXPECT_EQ(FormatDateTime({2026, 1, 5, 12, 0, 9}, 1), "1/5/2026 12:00:09 PM");
-    EXPECT_EQ(FormatDateTime({2026, 1, 5, 9, 7, 0}, 0), "2026/01/05 9:07:00");
+    EXPECT_EQ(FormatDateTime({2026, 1, 5, 9, 7, 0}, 0), "2026年1月5日 9:07:00");
+    EXPECT_EQ(FormatDateTime({2026, 1, 5, 9, 7, 0}, 16), "2026년 1월 5일 9:07:00");
     EXPECT_EQ(FormatDateTime({1, 1, 1, 0, 0, 0}, 20), "0001-01-01 00:00:00");
 }
 
@@ -57,7 +61,7 @@ TEST_F(AgreementDateTest, TheLoadDefaultIsShownAsItStandsAndAUtcValueMovesToLoca
     const int64_t utc = *engine::TicksFromDateTime({2026, 12, 23, 20, 4, 5});
     EXPECT_EQ(
         AgreementDateText(engine::TickText(*engine::EncodeTicks(engine::DateTimeKind::Utc, utc)), 0, clock),
-        "2026/12/23 15:04:05");
+        "2026年12月23日 15:04:05");
 }
 
 TEST_F(AgreementDateTest, TextThatIsNoTickValueGivesADash) {
