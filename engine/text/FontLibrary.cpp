@@ -387,7 +387,6 @@ void FontLibrary::Impl::ShapeRun(const Run& run, hb_language_t language,
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    out.reserve(out.size() + count);
     for (unsigned i = 0; i < count; ++i) {
         ShapedGlyph glyph;
         glyph.face = run.face;
@@ -450,6 +449,7 @@ void FontLibrary::Shape(std::u32string_view line, std::string_view language,
     impl.SplitRuns();
     impl.ReorderRuns();
     const hb_language_t hbLanguage = impl.Language(language);
+    out.reserve(out.size() + line.size());
     for (const Run& run : impl.runs) impl.ShapeRun(run, hbLanguage, out);
 }
 
