@@ -138,6 +138,13 @@ struct Run {
     uint16_t face = 0;
 };
 
+// An opening bracket waiting for its pair, for the pair to share a script.
+struct OpenBracket {
+    char32_t closing = 0;
+    size_t index = 0;
+};
+constexpr size_t kBracketDepth = 64;
+
 }  // namespace
 
 struct FontLibrary::Impl {
@@ -157,6 +164,7 @@ struct FontLibrary::Impl {
     mutable std::vector<FriBidiLevel> levels;
     mutable std::vector<uint16_t> faceOf;
     mutable std::vector<Run> runs;
+    mutable std::vector<OpenBracket> openBrackets;
     mutable std::map<std::string, hb_language_t, std::less<>> languages;
 
     ~Impl() {
@@ -254,21 +262,41 @@ uint16_t FontLibrary::Impl::FallbackFace(char32_t c, HanLanguage language) const
 }
 
 // Common and inherited characters (spaces, digits, punctuation, marks) take the script of the
-// run they are in: the one before them, or at the line's start the first one after.
+// run they are in: the one before them, or at the line's start the first one after. A closing
+// bracket takes the script of its opening one, so a pair is drawn by one face.
 void FontLibrary::Impl::ResolveScripts() const {
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     scripts.resize(text.size());
+    openBrackets.clear();
     hb_script_t last = HB_SCRIPT_COMMON;
     size_t firstReal = text.size();
     for (size_t i = 0; i < text.size(); ++i) {
-        const hb_script_t script = RunScriptOf(hb_unicode_script(unicode, text[i]));
+        const char32_t c = text[i];
+        const hb_script_t script = RunScriptOf(hb_unicode_script(unicode, c));
         if (!IsNeutralScript(script)) {
             last = script;
             if (firstReal == text.size()) firstReal = i;
+            scripts[i] = last;
+            continue;
         }
         scripts[i] = last;
+        const hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
+        if (category == HB_UNICODE_GENERAL_CATEGORY_OPEN_PUNCTUATION) {
+            if (openBrackets.size() == kBracketDepth) openBrackets.erase(openBrackets.begin());
+            openBrackets.push_back({hb_unicode_mirroring(unicode, c), i});
+        } else if (category == HB_UNICODE_GENERAL_CATEGORY_CLOSE_PUNCTUATION) {
+            for (size_t open = openBrackets.size(); open-- > 0;) {
+                if (openBrackets[open].closing != c) continue;
+                // An opening bracket before the first letter takes that letter's script later.
+                const hb_script_t opening = scripts[openBrackets[open].index];
+                if (!IsNeutralScript(opening)) scripts[i] = opening;
+                openBrackets.resize(open);
+                break;
+            }
+        }
     }
-    if (firstReal < text.size()) std::fill_n(scripts.begin(), firstReal, scripts[firstReal]);
+    if (firstReal == text.size()) return;
+    for (size_t i = 0; i < text.size() && IsNeutralScript(scripts[i]); ++i) scripts[i] = scripts[firstReal];
 }
 
 FriBidiParType FontLibrary::Impl::ResolveLevels() const {

@@ -244,6 +244,21 @@ TEST(FontLibraryTest, OnlyWhatARunsFaceLacksGoesToAnotherFace) {
     }
 }
 
+TEST(FontLibraryTest, ABracketPairIsDrawnByOneFace) {
+    const std::u32string line = U"abc (بين) x";
+    const std::vector<ShapedGlyph> glyphs = Shaped(DefaultFonts(), line, "en");
+    const auto faceAt = [&](uint32_t cluster) {
+        for (const ShapedGlyph& glyph : glyphs) {
+            if (glyph.cluster == cluster) return glyph.face;
+        }
+        ADD_FAILURE() << "no glyph for " << cluster;
+        return engine::kNoFace;
+    };
+    EXPECT_EQ(faceAt(4), DefaultFaceFor("Latn"));
+    EXPECT_EQ(faceAt(8), faceAt(4));
+    EXPECT_EQ(faceAt(6), DefaultFaceFor("Arab"));
+}
+
 TEST(FontLibraryTest, ReportsOnlyCodePointsNoFaceDraws) {
     const std::u32string line = U"a\u200D\u200C\u0007\U0010FFFDb\u2060\uFE0F\U000E0001\t";
     EXPECT_EQ(DefaultFonts().MissingCodePoints(line, "en"), U"\U0010FFFD");
