@@ -245,7 +245,7 @@ TEST(FontLibraryTest, OnlyWhatARunsFaceLacksGoesToAnotherFace) {
 }
 
 TEST(FontLibraryTest, ABracketPairIsDrawnByOneFace) {
-    const std::u32string line = U"abc (بين) x";
+    const std::u32string line = U"abc (日本語) x";  // the Japanese face has brackets too
     const std::vector<ShapedGlyph> glyphs = Shaped(DefaultFonts(), line, "en");
     const auto faceAt = [&](uint32_t cluster) {
         for (const ShapedGlyph& glyph : glyphs) {
@@ -256,7 +256,7 @@ TEST(FontLibraryTest, ABracketPairIsDrawnByOneFace) {
     };
     EXPECT_EQ(faceAt(4), DefaultFaceFor("Latn"));
     EXPECT_EQ(faceAt(8), faceAt(4));
-    EXPECT_EQ(faceAt(6), DefaultFaceFor("Arab"));
+    EXPECT_EQ(faceAt(6), DefaultFaceFor("Hani", "ja"));
 }
 
 TEST(FontLibraryTest, ReportsOnlyCodePointsNoFaceDraws) {
