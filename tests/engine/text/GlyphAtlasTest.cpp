@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "tests/engine/text/TextFonts.h"
 
 namespace {
@@ -131,6 +132,7 @@ TEST(GlyphAtlasTest, WhatNoFaceDrawsIsTheBox) {
 }
 
 TEST(GlyphAtlasTest, AFullAtlasDrawsBoxesAndKeepsWhatItHolds) {
+    engine::LogCapture log;
     GlyphAtlas atlas(DefaultFonts());
     const uint16_t korean = DefaultFaceFor("Hang", "ko");
     const AtlasGlyph& first = atlas.Glyph(0, GlyphOf(U'W', "en"));
@@ -145,6 +147,7 @@ TEST(GlyphAtlasTest, AFullAtlasDrawsBoxesAndKeepsWhatItHolds) {
     EXPECT_EQ(atlas.height(), GlyphAtlas::kMaxHeight);
     EXPECT_EQ(PixelsOf(atlas, first), firstPixels);
     EXPECT_FALSE(SameQuad(atlas.Glyph(korean, 40000), box));
+    EXPECT_EQ(log.Count("glyph atlas: full"), 1u);
 }
 
 }  // namespace
