@@ -179,6 +179,8 @@ struct FontLibrary::Impl {
 
     bool Open(const FontFaceSpec& spec, std::string* error);
     void ReadLineMetrics();
+    int FirstServing(hb_script_t script) const;
+    int HanFace(HanLanguage language) const;
     int PreferredFace(hb_script_t script, HanLanguage language) const;
     uint16_t FallbackFace(char32_t c, HanLanguage language) const;
     void ResolveScripts() const;
@@ -233,18 +235,28 @@ void FontLibrary::Impl::ReadLineMetrics() {
     lineHeight = static_cast<float>(first->height) * perEm;
 }
 
+int FontLibrary::Impl::FirstServing(hb_script_t script) const {
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].Serves(script)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Han takes the face of the language; Korean text without such a face takes the Hangul one.
+int FontLibrary::Impl::HanFace(HanLanguage language) const {
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].Serves(HB_SCRIPT_HAN) && faces[i].language == language) return static_cast<int>(i);
+    }
+    const int hangul = language == HanLanguage::Korean ? FirstServing(HB_SCRIPT_HANGUL) : -1;
+    return hangul >= 0 ? hangul : FirstServing(HB_SCRIPT_HAN);
+}
+
 int FontLibrary::Impl::PreferredFace(hb_script_t script, HanLanguage language) const {
     if (IsNeutralScript(script)) return -1;
-    if (script == HB_SCRIPT_HAN && language == HanLanguage::Korean) script = HB_SCRIPT_HANGUL;
-    int firstServing = -1;
-    for (size_t i = 0; i < faces.size(); ++i) {
-        if (!faces[i].Serves(script)) continue;
-        if (script != HB_SCRIPT_HAN || faces[i].language == language) return static_cast<int>(i);
-        if (firstServing < 0) firstServing = static_cast<int>(i);
-    }
-    if (firstServing < 0 && script == HB_SCRIPT_HANGUL)
-        return PreferredFace(HB_SCRIPT_HAN, HanLanguage::Korean);
-    return firstServing;
+    if (script == HB_SCRIPT_HAN) return HanFace(language);
+    const int serving = FirstServing(script);
+    if (serving < 0 && script == HB_SCRIPT_HANGUL) return HanFace(HanLanguage::Korean);
+    return serving;
 }
 
 // The first face that draws c, those for the text's language first; face 0 (its missing glyph)

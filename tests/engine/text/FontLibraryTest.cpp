@@ -310,6 +310,19 @@ TEST(FontLibraryTest, AnyLineIsSafeToShape) {
     EXPECT_EQ(Shaped(DefaultFonts(), lines[5], "en").size(), lines[5].size());
 }
 
+TEST(FontLibraryTest, WithoutAKoreanFaceHangulTakesAHanFace) {
+    const std::vector<engine::FontFaceSpec> defaults = engine::FontLibrary::DefaultFaces();
+    std::vector<engine::FontFaceSpec> faces = {defaults[DefaultFaceFor("Latn")],
+                                               defaults[DefaultFaceFor("Hani", "zh-Hans")]};
+    std::string error;
+    const auto fonts = engine::FontLibrary::Load(faces, &error);
+    ASSERT_NE(fonts, nullptr) << error;
+    for (const ShapedGlyph& glyph : Shaped(*fonts, U"한語", "ko")) {
+        EXPECT_EQ(glyph.face, 1u);
+        EXPECT_NE(glyph.glyph, 0u);
+    }
+}
+
 TEST(FontLibraryTest, LoadNamesTheFaceItCannotOpen) {
     const std::string notAFont = std::string(ZEPHRA_SOURCE_DIR) + "/assets/Tollvane/GlossaryDefine.json";
     const std::string collection = engine::FontLibrary::DefaultFaces().back().path;
