@@ -47,7 +47,6 @@ const std::array<std::string_view, GameLabelDefine::kLabelCount> GameLabelDefine
     "BrowserHint",
     "BrowserFailed",
     "TapToStart",
-    "StageNumber",
     "Menu",
     "Retry",
     "Next",
@@ -85,7 +84,6 @@ const std::array<std::string_view, GameLabelDefine::kLabelCount> kBuiltInEnglish
     "This page opens in your web browser.",
     "Your web browser could not open this page. Please try again later.",
     "Tap to start",
-    "Stage {0}",
     "Menu",
     "Retry",
     "Next",
@@ -102,7 +100,6 @@ const std::array<std::string_view, GameLabelDefine::kLabelCount> kBuiltInEnglish
 
 bool GameLabelDefine::Counts(Label label) {
     switch (label) {
-        case Label::StageNumber:
         case Label::Rescued:
         case Label::Caught:
         case Label::Best:

@@ -34,7 +34,6 @@ enum class Label : int32_t {
     BrowserHint,
     BrowserFailed,
     TapToStart,
-    StageNumber,
     Menu,
     Retry,
     Next,

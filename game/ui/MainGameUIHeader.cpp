@@ -4,8 +4,6 @@
 
 #include "app/WorkZephra.h"
 #include "engine/core/GameObject.h"
-#include "framework/initial_settings/GameLabelDefine.h"
-#include "framework/initial_settings/ShownLanguage.h"
 #include "game/ui/MainGameInGameUIManager.h"
 
 namespace Zephra {
@@ -22,10 +20,8 @@ void Bind(const engine::Ref<engine::Button>& button, std::function<void()> callb
 std::string MainGameUIHeader::StageLabel(int stageNo) {
     // Widened so that the largest stage number still reads one more, not a wrapped negative.
     const long long shown = static_cast<long long>(stageNo) + 1;
-    // English (US) reads "Stage N" as always; another language puts the number where it goes.
-    if (Tollvane::ShownLanguage::Tag(Tollvane::ShownLanguage::Current()) == "en-US")
-        return "Stage " + std::to_string(shown);
-    return Tollvane::GameLabelDefine::ShownCount(Tollvane::Label::StageNumber, shown);
+    // The header reads "Stage N" in every language: the stage's name, like the game's own.
+    return "Stage " + std::to_string(shown);
 }
 
 void MainGameUIHeader::ShowStageNo() {
@@ -42,10 +38,6 @@ void MainGameUIHeader::Init(engine::Camera* uiCamera, std::function<void()> call
     Bind(m_systemButton, std::move(callbackOpenRegulationWindow));
     Bind(m_retryButton, std::move(callbackRetry));
     ShowStageNo();
-    if (!m_followsLanguage) {
-        Tollvane::ShownLanguage::onChanged().Connect(*this, [this] { ShowStageNo(); });
-        m_followsLanguage = true;
-    }
     SetShown(m_retryButton, false);
 }
 

@@ -54,7 +54,6 @@ private:
     engine::Ref<engine::Button> m_systemButton;
     engine::Ref<engine::Button> m_retryButton;
     engine::Ref<engine::Text> m_stageNo;
-    bool m_followsLanguage = false;
 };
 
 }  // namespace Zephra

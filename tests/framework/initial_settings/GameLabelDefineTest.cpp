@@ -46,7 +46,6 @@ TEST_F(GameLabelDefineTest, TheShippedTablePassesAndPutsTheNumberWhereEachLangua
     const GameLabelDefine& table = GameLabelDefine::instance();
     EXPECT_EQ(table.Format(Label::Rescued, 1, 3), "Rescued 3");
     EXPECT_EQ(table.Format(Label::Caught, 12, 5), "/ поймано 5");
-    EXPECT_EQ(table.Format(Label::StageNumber, 17, 2), "第 2 关");
     EXPECT_EQ(table.Text(Label::Copied, 20), "Copied") << "a value outside 0..19 reads english_us";
 }
 
@@ -68,7 +67,7 @@ TEST_F(GameLabelDefineTest, AMalformedTableNamesTheFileAndTheField) {
         if (row["key"] == "Best") row["turkish"] = "En iyi";
     }
     EXPECT_THAT(CheckOf(noPlaceholder),
-                HasSubstr("GameLabelDefine.json: field LabelSheet[27].turkish: must hold {0}"));
+                HasSubstr("GameLabelDefine.json: field LabelSheet[26].turkish: must hold {0}"));
 
     resources().Reset();
     nlohmann::json missingCell = ShippedTable();

@@ -81,7 +81,7 @@ TEST_F(LanguageChoiceTest, AChoiceIsStoredAtOnceAndEveryTextFollowsInTheSameFram
     EXPECT_EQ(TextAt(menu, kPrivacy),
               GlossaryCell(Tollvane::UserInitialSettingsDefine::Glossary::Privacy_Settings, kGerman));
     EXPECT_EQ(TextAt(menu, kLanguageName), "Deutsch");
-    EXPECT_EQ(header.stageNo()->text(), "Level 1");
+    EXPECT_EQ(header.stageNo()->text(), "Stage 1") << "the header's text is the same in every language";
     EXPECT_EQ(engine().Get<engine::FontMetricsProvider>().language(), "de");
     EXPECT_FALSE(At(menu, "TopPage/LanguageList").activeInHierarchy());
 }
