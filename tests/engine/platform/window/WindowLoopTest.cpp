@@ -131,7 +131,7 @@ TEST_F(WindowLoopTest, UnreadableFontIsReportedNotThrown) {
     engine::WindowLoopOptions options;
     options.frames = 1;
     options.screenshotPath = (folder.path() / "shot.png").string();
-    options.render.fontPath = (folder.path() / "no-font.ttf").string();
+    options.render.fonts.push_back({.path = (folder.path() / "no-font.ttf").string()});
     engine::LogCapture log;
     EXPECT_EQ(engine::RunWindowLoop(engine(), options), 1);
     EXPECT_TRUE(log.Contains("no-font.ttf"));
