@@ -196,31 +196,39 @@ TEST_F(UiPixelTest, ARightToLeftLineReadsFromTheRight) {
 }
 
 TEST_F(UiPixelTest, GlyphsFirstSeenInAFrameDrawInItEvenWhenTheAtlasGrows) {
-    // Twelve hundred ideographs, each rasterised for the first time in the one frame drawn.
-    std::u32string ideographs;
-    for (char32_t c = 0x4E00; c < 0x4E00 + 1200; ++c) ideographs.push_back(c);
-    std::string utf8;
-    for (char32_t c : ideographs) {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    // A Latin label drawn alone first; then, in front of it in the same frame, twelve hundred
+    // ideographs rasterised for the first time, which make the atlas grow.
+    auto makeLabel = [&](Vec2 position, Vec2 size, float fontSize) -> engine::Text& {
+        auto& label = MakeRect(*canvas, "Label", position, size).gameObject().AddComponent<engine::Text>();
+        label.SetFontSize(fontSize);
+        label.SetColor({0.0f, 0.0f, 0.0f, 1.0f});
+        return label;
+    };
+    engine::Text& latin = makeLabel({0.0f, 860.0f}, {1080.0f, 200.0f}, 96.0f);
+    latin.SetText("Tap to start");
+    const engine::Rect latinArea{-540.0f, 760.0f, 1080.0f, 200.0f};
+    const std::vector<bool> latinAlone = InkMask(Shoot(), latinArea);
+
+    std::string ideographs;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 1200; ++c) {
+        ideographs += static_cast<char>(0xE0 | (c >> 12));
+        ideographs += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        ideographs += static_cast<char>(0x80 | (c & 0x3F));
     }
     engine().Get<engine::FontMetricsProvider>().SetLanguage("ja");
-    auto& label = MakeRect(*canvas, "Label", {0.0f, 0.0f}, {1080.0f, 1920.0f})
-                      .gameObject()
-                      .AddComponent<engine::Text>();
-    label.SetFontSize(32.0f);
-    label.SetColor({0.0f, 0.0f, 0.0f, 1.0f});
-    label.SetText(utf8);
+    engine::Text& cjk = makeLabel({0.0f, -100.0f}, {1080.0f, 1720.0f}, 32.0f);
+    cjk.SetText(ideographs);
     const engine::GlyphAtlas& atlas = renderer->glyphAtlas();
     const long areaBefore = static_cast<long>(atlas.width()) * atlas.height();
     const engine::RgbaImage image = Shoot();
     EXPECT_GT(static_cast<long>(atlas.width()) * atlas.height(), areaBefore) << "the atlas grew";
-    // The last glyphs laid out were rasterised last: they are drawn, not blank.
-    const auto& glyphs = label.Layout().glyphs;
+    EXPECT_EQ(InkMask(image, latinArea), latinAlone) << "glyphs placed before the growth still draw right";
+    // The last glyphs were rasterised last: they are drawn, not blank.
+    const auto& glyphs = cjk.Layout().glyphs;
     ASSERT_GT(glyphs.size(), 20u);
     for (size_t i = glyphs.size() - 20; i < glyphs.size(); ++i) {
-        const engine::Rect& box = glyphs[i].box;
+        engine::Rect box = glyphs[i].box;
+        box.y -= 100.0f;  // the label's centre sits 100 below the canvas's
         const std::vector<bool> ink = InkMask(image, box);
         EXPECT_GT(std::count(ink.begin(), ink.end(), true), 4) << "glyph " << i;
     }
