@@ -87,9 +87,10 @@ struct TextLayoutResult {
     std::vector<GlyphBox> glyphs;  // line breaks themselves have no box
     int lineCount = 0;
     float lineHeight = 0.0f;
-    float ascent = 0.0f;     // from the top of a line's cell down to its baseline
-    float fontSize = 0.0f;   // the size the glyphs are laid out at (below the style's when fitted)
-    bool truncated = false;  // cut to fit: the last glyph is the ellipsis
+    float ascent = 0.0f;    // from the top of a line's cell down to its baseline
+    float fontSize = 0.0f;  // the size the glyphs are laid out at (below the style's when fitted)
+    // Cut to fit: the last line ends with the ellipsis (in a left-to-right line, the last glyph).
+    bool truncated = false;
 };
 
 // The code point that ends a text cut to fit its box.
