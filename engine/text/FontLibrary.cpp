@@ -138,6 +138,13 @@ struct Run {
     uint16_t face = 0;
 };
 
+// An opening bracket waiting for its pair, for the pair to share a script.
+struct OpenBracket {
+    char32_t closing = 0;
+    size_t index = 0;
+};
+constexpr size_t kBracketDepth = 64;
+
 }  // namespace
 
 struct FontLibrary::Impl {
@@ -157,6 +164,7 @@ struct FontLibrary::Impl {
     mutable std::vector<FriBidiLevel> levels;
     mutable std::vector<uint16_t> faceOf;
     mutable std::vector<Run> runs;
+    mutable std::vector<OpenBracket> openBrackets;
     mutable std::map<std::string, hb_language_t, std::less<>> languages;
 
     ~Impl() {
@@ -171,6 +179,8 @@ struct FontLibrary::Impl {
 
     bool Open(const FontFaceSpec& spec, std::string* error);
     void ReadLineMetrics();
+    int FirstServing(hb_script_t script) const;
+    int HanFace(HanLanguage language) const;
     int PreferredFace(hb_script_t script, HanLanguage language) const;
     uint16_t FallbackFace(char32_t c, HanLanguage language) const;
     void ResolveScripts() const;
@@ -225,18 +235,28 @@ void FontLibrary::Impl::ReadLineMetrics() {
     lineHeight = static_cast<float>(first->height) * perEm;
 }
 
+int FontLibrary::Impl::FirstServing(hb_script_t script) const {
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].Serves(script)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Han takes the face of the language; Korean text without such a face takes the Hangul one.
+int FontLibrary::Impl::HanFace(HanLanguage language) const {
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].Serves(HB_SCRIPT_HAN) && faces[i].language == language) return static_cast<int>(i);
+    }
+    const int hangul = language == HanLanguage::Korean ? FirstServing(HB_SCRIPT_HANGUL) : -1;
+    return hangul >= 0 ? hangul : FirstServing(HB_SCRIPT_HAN);
+}
+
 int FontLibrary::Impl::PreferredFace(hb_script_t script, HanLanguage language) const {
     if (IsNeutralScript(script)) return -1;
-    if (script == HB_SCRIPT_HAN && language == HanLanguage::Korean) script = HB_SCRIPT_HANGUL;
-    int firstServing = -1;
-    for (size_t i = 0; i < faces.size(); ++i) {
-        if (!faces[i].Serves(script)) continue;
-        if (script != HB_SCRIPT_HAN || faces[i].language == language) return static_cast<int>(i);
-        if (firstServing < 0) firstServing = static_cast<int>(i);
-    }
-    if (firstServing < 0 && script == HB_SCRIPT_HANGUL)
-        return PreferredFace(HB_SCRIPT_HAN, HanLanguage::Korean);
-    return firstServing;
+    if (script == HB_SCRIPT_HAN) return HanFace(language);
+    const int serving = FirstServing(script);
+    if (serving < 0 && script == HB_SCRIPT_HANGUL) return HanFace(HanLanguage::Korean);
+    return serving;
 }
 
 // The first face that draws c, those for the text's language first; face 0 (its missing glyph)
@@ -254,21 +274,41 @@ uint16_t FontLibrary::Impl::FallbackFace(char32_t c, HanLanguage language) const
 }
 
 // Common and inherited characters (spaces, digits, punctuation, marks) take the script of the
-// run they are in: the one before them, or at the line's start the first one after.
+// run they are in: the one before them, or at the line's start the first one after. A closing
+// bracket takes the script of its opening one, so a pair is drawn by one face.
 void FontLibrary::Impl::ResolveScripts() const {
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     scripts.resize(text.size());
+    openBrackets.clear();
     hb_script_t last = HB_SCRIPT_COMMON;
     size_t firstReal = text.size();
     for (size_t i = 0; i < text.size(); ++i) {
-        const hb_script_t script = RunScriptOf(hb_unicode_script(unicode, text[i]));
+        const char32_t c = text[i];
+        const hb_script_t script = RunScriptOf(hb_unicode_script(unicode, c));
         if (!IsNeutralScript(script)) {
             last = script;
             if (firstReal == text.size()) firstReal = i;
+            scripts[i] = last;
+            continue;
         }
         scripts[i] = last;
+        const hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
+        if (category == HB_UNICODE_GENERAL_CATEGORY_OPEN_PUNCTUATION) {
+            if (openBrackets.size() == kBracketDepth) openBrackets.erase(openBrackets.begin());
+            openBrackets.push_back({hb_unicode_mirroring(unicode, c), i});
+        } else if (category == HB_UNICODE_GENERAL_CATEGORY_CLOSE_PUNCTUATION) {
+            for (size_t open = openBrackets.size(); open-- > 0;) {
+                if (openBrackets[open].closing != c) continue;
+                // An opening bracket before the first letter takes that letter's script later.
+                const hb_script_t opening = scripts[openBrackets[open].index];
+                if (!IsNeutralScript(opening)) scripts[i] = opening;
+                openBrackets.resize(open);
+                break;
+            }
+        }
     }
-    if (firstReal < text.size()) std::fill_n(scripts.begin(), firstReal, scripts[firstReal]);
+    if (firstReal == text.size()) return;
+    for (size_t i = 0; i < text.size() && IsNeutralScript(scripts[i]); ++i) scripts[i] = scripts[firstReal];
 }
 
 FriBidiParType FontLibrary::Impl::ResolveLevels() const {
@@ -387,7 +427,6 @@ void FontLibrary::Impl::ShapeRun(const Run& run, hb_language_t language,
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    out.reserve(out.size() + count);
     for (unsigned i = 0; i < count; ++i) {
         ShapedGlyph glyph;
         glyph.face = run.face;
@@ -450,6 +489,7 @@ void FontLibrary::Shape(std::u32string_view line, std::string_view language,
     impl.SplitRuns();
     impl.ReorderRuns();
     const hb_language_t hbLanguage = impl.Language(language);
+    out.reserve(out.size() + line.size());
     for (const Run& run : impl.runs) impl.ShapeRun(run, hbLanguage, out);
 }
 
