@@ -49,6 +49,32 @@ bool IsOpening(char32_t c) {
     return kOpening.find(c) != std::u32string_view::npos;
 }
 
+enum class Direction : uint8_t { Neutral, LeftToRight, RightToLeft };
+
+// The direction of a strong character (letters and ideographs; digits, spaces and punctuation are
+// neutral here), enough to tell which way a paragraph or a line starts.
+Direction StrongDirection(char32_t c) {
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
+        (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F)
+        return Direction::RightToLeft;
+    const bool letter = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+                        (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x58F) ||
+                        (c >= 0x900 && c <= 0x1FFF) || (c >= 0x3040 && c <= 0x9FFF) ||
+                        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                        (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A) || c >= 0x20000 ||
+                        c == 0x200E;
+    return letter ? Direction::LeftToRight : Direction::Neutral;
+}
+
+template <typename CodePoints>
+Direction FirstStrongDirection(const CodePoints& text) {
+    for (const char32_t c : text) {
+        const Direction direction = StrongDirection(c);
+        if (direction != Direction::Neutral) return direction;
+    }
+    return Direction::Neutral;
+}
+
 // The text shaped once at 1 em, paragraph by paragraph, and measured by clusters: the advance of a
 // cluster sits on its first code point, the others advance nothing and never start a line.
 class MeasuredText {
@@ -58,7 +84,8 @@ public:
           m_shaper(shaper),
           m_language(language),
           m_advance(text.size(), 0.0f),
-          m_clusterStart(text.size(), 0) {
+          m_clusterStart(text.size(), 0),
+          m_rightToLeft(text.size(), 0) {
         std::vector<ShapedGlyph> shaped;
         for (size_t begin = 0; begin <= text.size();) {
             size_t end = text.find(U'\n', begin);
@@ -77,6 +104,8 @@ public:
     float advance(size_t index) const { return m_advance[index]; }
     float ellipsis() const { return m_ellipsis; }
     bool clusterStart(size_t index) const { return m_clusterStart[index] != 0; }
+    // Whether the paragraph holding a code point reads right to left (its first strong character).
+    bool rightToLeft(size_t index) const { return m_rightToLeft[index] != 0; }
 
     // Whether a line may break between the code points at index - 1 and index without a space.
     bool BreaksBefore(size_t index) const {
@@ -90,6 +119,9 @@ public:
 private:
     void MeasureParagraph(size_t begin, size_t end, std::vector<ShapedGlyph>& shaped) {
         if (begin >= end) return;
+        const std::u32string_view paragraph = std::u32string_view(m_text).substr(begin, end - begin);
+        if (FirstStrongDirection(paragraph) == Direction::RightToLeft)
+            std::fill(m_rightToLeft.begin() + begin, m_rightToLeft.begin() + end, 1);
         shaped.clear();
         m_shaper.Shape(std::u32string_view(m_text).substr(begin, end - begin), m_language, shaped);
         m_clusterStart[begin] = 1;
@@ -105,6 +137,7 @@ private:
     std::string_view m_language;
     std::vector<float> m_advance;         // ems
     std::vector<uint8_t> m_clusterStart;  // per code point
+    std::vector<uint8_t> m_rightToLeft;   // per code point
     float m_ellipsis = 0.0f;
 };
 
@@ -262,6 +295,26 @@ std::vector<size_t> Utf8CodePointStarts(std::string_view text) {
 
 namespace {
 
+// A line reads in its paragraph's direction even when it starts with a character of the other one
+// (an Arabic paragraph's line starting with a Latin word): the shaper takes the direction from the
+// line's first strong character, so such a line is shaped behind a mark of the paragraph's
+// direction, whose own glyph is dropped again.
+std::vector<ShapedGlyph> ShapeLine(const MeasuredText& measured, const std::u32string& text,
+                                   bool rightToLeft) {
+    const Direction paragraph = rightToLeft ? Direction::RightToLeft : Direction::LeftToRight;
+    const Direction own = FirstStrongDirection(text);
+    std::vector<ShapedGlyph> shaped;
+    if (own == Direction::Neutral || own == paragraph) {
+        measured.shaper().Shape(text, measured.language(), shaped);
+        return shaped;
+    }
+    const std::u32string marked = (rightToLeft ? U"\u200F" : U"\u200E") + text;
+    measured.shaper().Shape(marked, measured.language(), shaped);
+    std::erase_if(shaped, [](const ShapedGlyph& glyph) { return glyph.cluster == 0; });
+    for (ShapedGlyph& glyph : shaped) glyph.cluster = glyph.cluster > 0 ? glyph.cluster - 1 : 0;
+    return shaped;
+}
+
 // Shapes the visible part of a line again and places its glyphs from x in visual order; the spaces it
 // ends with hang after them.
 void PlaceLine(const MeasuredText& measured, const Line& line, int lineNumber, float x, float bottom,
@@ -270,9 +323,9 @@ void PlaceLine(const MeasuredText& measured, const Line& line, int lineNumber, f
     std::u32string text;
     text.reserve(visible);
     for (size_t k = 0; k < visible; ++k) text.push_back(line.glyphs[k].codePoint);
-    std::vector<ShapedGlyph> shaped;
-    measured.shaper().Shape(text, measured.language(), shaped);
-    for (const ShapedGlyph& glyph : shaped) {
+    const bool rightToLeft =
+        visible > 0 && line.glyphs[0].index != kNoCodePoint && measured.rightToLeft(line.glyphs[0].index);
+    for (const ShapedGlyph& glyph : ShapeLine(measured, text, rightToLeft)) {
         const size_t cluster = std::min<size_t>(glyph.cluster, visible - 1);
         const float advance = glyph.advance * size;
         result.glyphs.push_back({line.glyphs[cluster].index, text[cluster], lineNumber,

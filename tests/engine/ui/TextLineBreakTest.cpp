@@ -100,6 +100,39 @@ TEST(RightToLeftLayoutTest, EachLineIsShapedOnItsOwnAndReadsFromTheRight) {
                     0.0f);
 }
 
+struct DirectionCase {
+    const char* name;
+    std::u32string text;
+    std::vector<std::vector<size_t>> lines;  // the clusters of each line from the left
+
+    friend void PrintTo(const DirectionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LineDirectionTest : public testing::TestWithParam<DirectionCase> {};
+
+// Five glyphs to a line: each line reads in its paragraph's direction, whatever it starts with.
+TEST_P(LineDirectionTest, ALineReadsInItsParagraphsDirection) {
+    const JoiningRightToLeftShaper shaper;
+    engine::TextStyle style;
+    style.fontSize = 10.0f;
+    const engine::TextLayoutResult layout =
+        engine::LayoutText(GetParam().text, style, engine::Rect{0.0f, 0.0f, 25.0f, 100.0f}, shaper, "he");
+    ASSERT_EQ(layout.lineCount, static_cast<int>(GetParam().lines.size()));
+    for (int line = 0; line < layout.lineCount; ++line)
+        EXPECT_EQ(VisualClusters(layout, line), GetParam().lines[static_cast<size_t>(line)])
+            << "line " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineDirectionTest,
+    testing::Values(
+        // Its second line starts with a Latin word, yet the paragraph reads right to left. (The
+        // space ending the first line hangs on the right, unseen, as in any line.)
+        DirectionCase{"RightToLeftParagraph", U"אבג de הו", {{2, 1, 0, 3}, {8, 7, 6, 4, 5}}},
+        // Its second line starts with Hebrew, yet the paragraph reads left to right.
+        DirectionCase{"LeftToRightParagraph", U"abc אב de", {{0, 1, 2, 3}, {5, 4, 6, 7, 8}}}),
+    [](const testing::TestParamInfo<DirectionCase>& info) { return std::string(info.param.name); });
+
 class ShapedTextLinkTest : public uitest::UIFixture {};
 
 TEST_F(ShapedTextLinkTest, ALinkIsHitWhereItsClustersAreDrawn) {
