@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommonSettingsSaveData.h"
 #include "app/WorkMainGame.h"
 #include "app/WorkZephra.h"
 #include "content/Content.h"
@@ -270,7 +271,8 @@ BENCHMARK(BM_GameRenderFrame)->Iterations(kMeasuredFrames)->UseManualTime()->Uni
 
 // The title screen, and the settings menu over it, reached by a tour of taps from a fresh install:
 // the render part of a frame with only the UI's text and the scene behind it changing.
-void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText) {
+// storedLanguage: the glossary column stored as the player's language before the start (-1: none).
+void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, int storedLanguage) {
     engine::GameWindow::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -290,6 +292,8 @@ void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText) 
     engine.random().Seed(options.seed);
     launcher::ProvideServices(engine, options, context);
     content::RegisterAll(engine);
+    if (storedLanguage >= 0)
+        engine.Get<engine::PreferenceStore>().SetInt(Tollvane::SaveKeys::kLanguage, storedLanguage);
     auto steps = autoplay::ScreenTour::Parse(tourText, &error);
     if (!steps) {
         state.SkipWithError(error.c_str());
@@ -320,11 +324,22 @@ void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText) 
 const std::string kToTitle =
     "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton,AgreeButton,PrivacyPage_Other/"
     "ConfirmButton";
-BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Title, kToTitle)
+const std::string kToTerms = "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton";
+constexpr int kJapanese = 0;  // the glossary's first column
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Title, kToTitle, -1)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Menu, kToTitle + ",SystemButton")
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Menu, kToTitle + ",SystemButton", -1)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The wizard's terms page in English and in Japanese: the cost of a CJK screen.
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TermsEnglish, kToTerms, -1)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TermsJapanese, kToTerms, kJapanese)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
