@@ -123,7 +123,7 @@ private:
         if (FirstStrongDirection(paragraph) == Direction::RightToLeft)
             std::fill(m_rightToLeft.begin() + begin, m_rightToLeft.begin() + end, 1);
         shaped.clear();
-        m_shaper.Shape(std::u32string_view(m_text).substr(begin, end - begin), m_language, shaped);
+        m_shaper.Shape(paragraph, m_language, shaped);
         m_clusterStart[begin] = 1;
         for (const ShapedGlyph& glyph : shaped) {
             const size_t index = begin + std::min<size_t>(glyph.cluster, end - begin - 1);
