@@ -348,7 +348,7 @@ void FontLibrary::Impl::ChooseFaces(HanLanguage language) const {
         const char32_t c = text[i];
         if (IsDefaultIgnorable(c)) {
             faceOf[i] = i > 0 ? faceOf[i - 1] : static_cast<uint16_t>(std::max(preferred, 0));
-        } else if (preferred >= 0 && faces[preferred].Covers(c)) {
+        } else if (preferred >= 0 && faces[static_cast<size_t>(preferred)].Covers(c)) {
             faceOf[i] = static_cast<uint16_t>(preferred);
         } else if (i > 0 && IsMark(unicode, c) && faces[faceOf[i - 1]].Covers(c)) {
             faceOf[i] = faceOf[i - 1];

@@ -11,15 +11,17 @@ namespace engine {
 // One font file (a face of a collection for .ttc) and what it is used for.
 struct FontFaceSpec {
     std::string path;
-    int index = 0;         // face index inside a collection file
-    std::string script;    // ISO 15924 code it serves first ("Latn", "Arab", "Hani"...); empty: any
+    int index = 0;       // face index inside a collection file
+    std::string script;  // ISO 15924 codes it serves first, spaces between ("Latn Grek Cyrl", "Arab", "Hani")
     std::string language;  // BCP 47 prefix it serves Han text for ("ja", "ko", "zh-Hans", "zh-Hant")
 };
 
 // The game's fonts, shaped with HarfBuzz over FreeType faces, with the bidirectional algorithm from
 // FriBidi. Text is split into runs of one script (common characters such as spaces and digits join the
 // run around them); each run is shaped with the first face that serves its script (and, for Han, the
-// language) and covers the run, so Arabic is joined by one face. Faces are numbered in the order given.
+// language), so Arabic is joined by one face. Only code points that face lacks go to another face (the
+// first that has them, those of the language first); none has them: face 0's missing glyph. Faces are
+// numbered in the order given. Any line is safe to shape (invalid code points draw as U+FFFD).
 class FontLibrary : public TextShaper {
 public:
     // Opens every face; null with the file and the reason in error when one cannot be read.

@@ -7,6 +7,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/ui/TextLayout.h"
 #include "tests/engine/text/TextFonts.h"
 
@@ -144,14 +146,19 @@ protected:
         return found->second;
     }
     void ExpectDrawn(const std::string& text, const std::string& language, const std::string& where) {
-        const std::u32string missing = DefaultFonts().MissingCodePoints(engine::DecodeUtf8(text), language);
+        const std::u32string line = engine::DecodeUtf8(text);
+        const std::u32string missing = DefaultFonts().MissingCodePoints(line, language);
         for (char32_t c : missing) {
             ADD_FAILURE() << where << " (" << language << "): U+" << std::hex << static_cast<uint32_t>(c)
                           << " missing in \"" << text << "\"";
         }
+        for (const ShapedGlyph& glyph : Shaped(DefaultFonts(), line, language))
+            m_atlas.Glyph(glyph.face, glyph.glyph);
         ++m_cells;
     }
     size_t m_cells = 0;
+    engine::LogCapture m_log;
+    engine::GlyphAtlas m_atlas{DefaultFonts()};
 };
 
 TEST_F(AssetTextTest, EveryCellIsDrawnInItsLanguage) {
@@ -177,6 +184,8 @@ TEST_F(AssetTextTest, EveryCellIsDrawnInItsLanguage) {
     }
     for (const auto& state : settings.at("m_usStateNames")) ExpectDrawn(state, "en-US", "state");
     EXPECT_GT(m_cells, 1000u);  // the assets were read, not skipped
+    // All of them fit in one atlas at once.
+    EXPECT_EQ(m_log.Count("glyph atlas: full"), 0u);
 }
 
 TEST(FontLibraryTest, ArabicLettersShapeToTheirJoinedForms) {
