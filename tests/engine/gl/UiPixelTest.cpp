@@ -195,6 +195,38 @@ TEST_F(UiPixelTest, ARightToLeftLineReadsFromTheRight) {
     EXPECT_FLOAT_EQ(leftmost->box.x, 0.0f) << "aligned to the left as asked";
 }
 
+TEST_F(UiPixelTest, AWrappedLineOfAnArabicParagraphThatStartsWithALatinWordStillReadsFromTheRight) {
+    const engine::TextShaper& shaper = engine().Get<engine::FontMetricsProvider>().shaper();
+    engine::TextStyle style;
+    style.fontSize = 50.0f;
+    style.wrap = false;
+    auto width = [&](const std::u32string& text) {
+        float sum = 0.0f;
+        for (const auto& glyph :
+             engine::LayoutText(text, style, engine::Rect{0.0f, 0.0f, 1000.0f, 100.0f}, shaper, "ar").glyphs)
+            sum += glyph.box.width;
+        return sum;
+    };
+    // The box holds "Zephra سلام" but not "مرحبا Zephra": the second line starts with the Latin word.
+    const std::u32string text = U"مرحبا Zephra سلام";
+    const float box = width(U"Zephra سلام") + 1.0f;
+    ASSERT_GT(width(U"مرحبا Zephra"), box);
+    style.wrap = true;
+    const engine::TextLayoutResult layout =
+        engine::LayoutText(text, style, engine::Rect{0.0f, 0.0f, box, 200.0f}, shaper, "ar");
+    ASSERT_EQ(layout.lineCount, 2);
+    const size_t latin = text.find(U'Z');
+    float latinX = 0.0f;
+    float arabicRight = -1.0f;
+    for (const engine::GlyphBox& glyph : layout.glyphs) {
+        if (glyph.line != 1) continue;
+        if (glyph.index == latin) latinX = glyph.box.x;
+        if (glyph.index > text.find(U' ', latin))
+            arabicRight = std::max(arabicRight, glyph.box.x + glyph.box.width);
+    }
+    EXPECT_GE(latinX, arabicRight - 0.01f) << "the line's first word, Zephra, stands on the right";
+}
+
 TEST_F(UiPixelTest, GlyphsFirstSeenInAFrameDrawInItEvenWhenTheAtlasGrows) {
     // A Latin label drawn alone first; then, in front of it in the same frame, twelve hundred
     // ideographs rasterised for the first time, which make the atlas grow.
