@@ -9,6 +9,8 @@
 // routines, the bot) is outside it; "frame" times the whole of engine.Frame with the copy and swap.
 // Counters: median and 99th percentile of both, frames measured, people hanging, and heap
 // allocations per frame inside the render part and in the whole frame.
+// BM_ScreenRenderFrame times the render part on the title screen and on the settings menu, reached
+// by a tour of taps from a fresh install.
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommonSettingsSaveData.h"
 #include "app/WorkMainGame.h"
 #include "app/WorkZephra.h"
 #include "content/Content.h"
@@ -37,6 +40,7 @@
 #include "game/flow/MainGameUpdateManager.h"
 #include "launcher/Startup.h"
 #include "tools/autoplay/Autoplay.h"
+#include "tools/autoplay/ScreenTour.h"
 
 namespace {
 
@@ -264,6 +268,81 @@ void BM_GameRenderFrame(benchmark::State& state) {
         engine::WritePng(path, renderer.ReadPixels());
 }
 BENCHMARK(BM_GameRenderFrame)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The title screen, and the settings menu over it, reached by a tour of taps from a fresh install:
+// the render part of a frame with only the UI's text and the scene behind it changing.
+// storedLanguage: the glossary column stored as the player's language before the start (-1: none).
+void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, int storedLanguage) {
+    engine::GameWindow::Settings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.visible = false;
+    std::string error;
+    auto window = engine::GameWindow::Open(settings, &error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error + "; run under xvfb-run -a").c_str());
+        return;
+    }
+    window->SetSwapInterval(0);
+    engine::Log::SetConsoleEnabled(false);
+    launcher::RunContext context;
+    engine::Engine engine;
+    launcher::LauncherOptions options;
+    options.headless = true;  // only chooses the temporary data folder; the window is ours
+    engine.random().Seed(options.seed);
+    launcher::ProvideServices(engine, options, context);
+    content::RegisterAll(engine);
+    if (storedLanguage >= 0)
+        engine.Get<engine::PreferenceStore>().SetInt(Tollvane::SaveKeys::kLanguage, storedLanguage);
+    auto steps = autoplay::ScreenTour::Parse(tourText, &error);
+    if (!steps) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto& tour = engine.Provide(std::make_unique<autoplay::ScreenTour>(engine, std::move(*steps)));
+    engine::GlRenderer renderer(engine);
+    TimedFrame frame(engine, *window, renderer);
+    engine.scenes().LoadSceneNow(content::kLaunchScene);
+    for (int i = 0; i < kMaxFramesToPlay && !tour.done() && !tour.failed(); ++i) frame.Run();
+    if (!tour.done()) {
+        state.SkipWithError(("the tour did not reach the screen: " + tour.error()).c_str());
+        return;
+    }
+    std::vector<double> render;
+    for (auto _ : state) {
+        const FrameSample sample = frame.Run();
+        render.push_back(sample.renderMs);
+        state.SetIterationTime(sample.renderMs / 1000.0);
+    }
+    state.counters["median_ms"] = Percentile(render, 0.5);
+    state.counters["p99_ms"] = Percentile(render, 0.99);
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    if (const char* path = std::getenv("ZEPHRA_RENDER_BENCH_SHOT"))
+        engine::WritePng(path, renderer.ReadPixels());
+}
+
+const std::string kToTitle =
+    "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton,AgreeButton,PrivacyPage_Other/"
+    "ConfirmButton";
+const std::string kToTerms = "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton";
+constexpr int kJapanese = 0;  // the glossary's first column
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Title, kToTitle, -1)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Menu, kToTitle + ",SystemButton", -1)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The wizard's terms page in English and in Japanese: the cost of a CJK screen.
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TermsEnglish, kToTerms, -1)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TermsJapanese, kToTerms, kJapanese)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

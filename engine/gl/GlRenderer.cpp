@@ -15,8 +15,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/ProceduralMesh.h"
-#include "engine/ui/AtlasFontMetrics.h"
-#include "engine/ui/FontAtlas.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
@@ -37,15 +37,16 @@ std::vector<gl::GlWorldPass::DetailLevel> SphereLevels() {
 GlRenderer::GlRenderer(Engine& engine, RenderSettings settings)
     : m_engine(engine), m_settings(std::move(settings)) {
     std::string error;
-    m_font = FontAtlas::Load(m_settings.fontPath, &error);
-    if (!m_font) throw std::runtime_error("the renderer's font: " + error);
-    // Texts lay out with the advances they are drawn with from now on.
-    m_engine.Get<FontMetricsProvider>().SetMetrics(std::make_shared<AtlasFontMetrics>(m_font));
+    m_fonts = FontLibrary::Load(m_settings.fonts, &error);
+    if (!m_fonts) throw std::runtime_error("the renderer's fonts: " + error);
+    // Texts lay out with the glyphs they are drawn with from now on.
+    m_engine.Get<FontMetricsProvider>().SetShaper(m_fonts);
+    m_atlas = std::make_unique<GlyphAtlas>(*m_fonts);
     m_list = std::make_unique<DrawList>();
     m_target = std::make_unique<gl::GlTarget>();
     m_world = std::make_unique<gl::GlWorldPass>(m_settings);
     m_world->SetDetailLevels(m_engine.Get<MeshLibrary>().Sphere(), SphereLevels());
-    m_shapes = std::make_unique<gl::GlShapeBatch>(*m_font);
+    m_shapes = std::make_unique<gl::GlShapeBatch>(*m_atlas, *m_fonts);
     m_ui = std::make_unique<gl::GlUiPass>(m_engine, *m_shapes);
     m_overlay = std::make_unique<gl::GlDebugOverlay>();
     m_engine.AddHooks(this);

@@ -10,7 +10,8 @@ namespace engine {
 
 class Engine;
 struct DrawList;
-class FontAtlas;
+class FontLibrary;
+class GlyphAtlas;
 
 namespace gl {
 class GlDebugOverlay;
@@ -23,7 +24,7 @@ class GlWorldPass;
 // Draws the engine's scene with OpenGL 3.3 core in the frame's render phase (see Scene.h): every
 // camera by depth with its clear, the world through each (shadows, fog, figures, particles) and the
 // UI canvases it shows, then the overlay canvases and the debug overlay. From its creation the UI's
-// texts lay out with the renderer's font (FontMetricsProvider). It draws into an off-screen picture of the
+// texts lay out with the renderer's fonts (FontMetricsProvider). It draws into an off-screen picture of the
 // engine's screen size, which Present copies to the window and ReadPixels returns. It only reads the scene.
 //
 // Create it with an OpenGL 3.3 core context current (GameWindow::Open makes one) and destroy it
@@ -36,7 +37,8 @@ class GlWorldPass;
 //   WritePng("shot.png", renderer.ReadPixels());
 class GlRenderer : public FrameHooks {
 public:
-    // Throws std::runtime_error when the font cannot be read or a shader does not build.
+    // Throws std::runtime_error, naming the file, when a font cannot be read, or when a shader does
+    // not build.
     explicit GlRenderer(Engine& engine, RenderSettings settings = {});
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
@@ -57,7 +59,8 @@ public:
     void Finish() const;
 
     const RenderStats& stats() const { return m_stats; }
-    const FontAtlas& font() const { return *m_font; }
+    const FontLibrary& fonts() const { return *m_fonts; }
+    GlyphAtlas& glyphAtlas() { return *m_atlas; }
 
     bool debugOverlay() const { return m_debugOverlay; }
     void SetDebugOverlay(bool shown) { m_debugOverlay = shown; }
@@ -69,7 +72,8 @@ public:
 private:
     Engine& m_engine;
     RenderSettings m_settings;
-    std::shared_ptr<FontAtlas> m_font;
+    std::shared_ptr<FontLibrary> m_fonts;  // shared with the text layout
+    std::unique_ptr<GlyphAtlas> m_atlas;
     std::unique_ptr<DrawList> m_list;  // kept, so that its storage is reused
     std::unique_ptr<gl::GlTarget> m_target;
     std::unique_ptr<gl::GlWorldPass> m_world;

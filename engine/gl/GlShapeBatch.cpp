@@ -20,18 +20,13 @@ void SetAttribute(GLuint index, GLint components, size_t offset, GLsizei stride)
 
 }  // namespace
 
-GlShapeBatch::GlShapeBatch(const FontAtlas& atlas)
-    : m_atlas(atlas), m_shader("shapes", shaders::kShapeVertex, shaders::kShapeFragment) {
+GlShapeBatch::GlShapeBatch(GlyphAtlas& atlas, const TextShaper& shaper)
+    : m_atlas(atlas), m_shaper(shaper), m_shader("shapes", shaders::kShapeVertex, shaders::kShapeFragment) {
     m_viewProjection = m_shader.Uniform("uViewProjection");
     m_font = m_shader.Uniform("uFont");
 
     glGenTextures(1, &m_texture);
     glBindTexture(GL_TEXTURE_2D, m_texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.pixels().data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -72,6 +67,7 @@ GlShapeBatch::~GlShapeBatch() {
 void GlShapeBatch::Begin(const Mat4& viewProjection, bool depthTest, RenderStats& stats) {
     m_stats = &stats;
     m_vertices.clear();
+    m_pendingGlyphs.clear();
     m_clip.reset();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);  // a world-space panel shows from both sides
@@ -111,11 +107,29 @@ void GlShapeBatch::Rectangle(const QuadCorners& corners, Vec2 size, float radius
     Quad(corners, {Vec2(0.0f), Vec2(0.0f), Vec2(0.0f), Vec2(0.0f)}, half, r, 0.0f, color);
 }
 
-void GlShapeBatch::Glyph(const QuadCorners& corners, const GlyphMetrics& glyph, const Color& color) {
-    Quad(corners,
-         {Vec2(glyph.u0, glyph.v1), Vec2(glyph.u1, glyph.v1), Vec2(glyph.u1, glyph.v0),
-          Vec2(glyph.u0, glyph.v0)},
-         Vec2(0.0f), 0.0f, 1.0f, color);
+void GlShapeBatch::Glyph(const QuadCorners& corners, uint16_t face, uint32_t glyph, const Color& color) {
+    if (color.a <= 0.0f) return;
+    if (m_vertices.size() / 4 >= kMaxQuads) Flush();
+    m_pendingGlyphs.push_back({m_vertices.size(), face, glyph});
+    Quad(corners, {Vec2(0.0f), Vec2(0.0f), Vec2(0.0f), Vec2(0.0f)}, Vec2(0.0f), 0.0f, 1.0f, color);
+}
+
+void GlShapeBatch::UploadAtlas() {
+    if (m_atlas.generation() == m_uploadedGeneration && m_textureWidth > 0) return;
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (m_atlas.width() != m_textureWidth || m_atlas.height() != m_textureHeight) {
+        m_textureWidth = m_atlas.width();
+        m_textureHeight = m_atlas.height();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m_textureWidth, m_textureHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     m_atlas.pixels().data());
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_textureWidth, m_textureHeight, GL_RED, GL_UNSIGNED_BYTE,
+                        m_atlas.pixels().data());
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    m_uploadedGeneration = m_atlas.generation();
 }
 
 void GlShapeBatch::Quad(const QuadCorners& corners, const std::array<Vec2, 4>& uv, Vec2 half, float radius,
@@ -132,6 +146,17 @@ void GlShapeBatch::Quad(const QuadCorners& corners, const std::array<Vec2, 4>& u
 
 void GlShapeBatch::Flush() {
     if (m_vertices.empty()) return;
+    // Every glyph is in the atlas by now, so its coordinates hold for this draw.
+    for (const PendingGlyph& pending : m_pendingGlyphs) {
+        const AtlasGlyph& glyph = m_atlas.Glyph(pending.face, pending.glyph);
+        const std::array<Vec2, 4> uv{Vec2(glyph.u0, glyph.v1), Vec2(glyph.u1, glyph.v1),
+                                     Vec2(glyph.u1, glyph.v0), Vec2(glyph.u0, glyph.v0)};
+        for (size_t i = 0; i < 4; ++i) m_vertices[pending.firstVertex + i].uv = uv[i];
+    }
+    m_pendingGlyphs.clear();
+    UploadAtlas();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
     glBindVertexArray(m_vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     const size_t bytes = m_vertices.size() * sizeof(Vertex);
@@ -168,19 +193,23 @@ float GlShapeBatch::PixelText(std::string_view utf8, float x, float baseline, fl
                               const Color& color) {
     float pen = std::round(x);
     const float base = std::round(baseline);
-    ForEachCodePoint(utf8, [&](char32_t code) {
-        const GlyphMetrics& glyph = m_atlas.Glyph(code);
-        const float left = pen + glyph.left * pixelSize;
-        const float right = pen + glyph.right * pixelSize;
-        const float top = base - glyph.top * pixelSize;  // the atlas measures y downwards
-        const float bottom = base - glyph.bottom * pixelSize;
+    m_shaped.clear();
+    m_shaper.Shape(DecodeUtf8(utf8), "en", m_shaped);
+    for (const ShapedGlyph& shaped : m_shaped) {
+        const AtlasGlyph glyph = m_atlas.Glyph(shaped.face, shaped.glyph);
+        const float penX = pen + shaped.offsetX * pixelSize;
+        const float penY = base + shaped.offsetY * pixelSize;
+        const float left = penX + glyph.left * pixelSize;
+        const float right = penX + glyph.right * pixelSize;
+        const float top = penY - glyph.top * pixelSize;  // the atlas measures y downwards
+        const float bottom = penY - glyph.bottom * pixelSize;
         if (right > left) {
             Glyph({Vec3(left, bottom, 0.0f), Vec3(right, bottom, 0.0f), Vec3(right, top, 0.0f),
                    Vec3(left, top, 0.0f)},
-                  glyph, color);
+                  shaped.face, shaped.glyph, color);
         }
-        pen += glyph.advance * pixelSize;
-    });
+        pen += shaped.advance * pixelSize;
+    }
     return pen;
 }
 

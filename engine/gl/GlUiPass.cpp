@@ -148,17 +148,20 @@ void GlUiPass::DrawText(const Text& text, const Mat4& drawn) {
     const RectTransform* rect = text.rectTransform();
     const Color color = text.drawColor();
     if (!rect || !(color.a > 0.0f) || text.displayText().empty()) return;
-    const FontAtlas& atlas = m_shapes.atlas();
+    GlyphAtlas& atlas = m_shapes.atlas();
     const Mat4 toWorld = drawn * rect->transform().localToWorldMatrix();
     const TextLayoutResult& layout = text.Layout();
     const float size = layout.fontSize;  // a text fitted to its box may be smaller than its style
     for (const GlyphBox& cell : layout.glyphs) {
-        const float baseline = cell.box.y + cell.box.height - atlas.ascent() * size;
+        const float baseline = cell.box.y + cell.box.height - layout.ascent;
         if (Draws(cell.codePoint)) {
-            const GlyphMetrics& glyph = atlas.Glyph(cell.codePoint);
-            m_shapes.Glyph(LocalQuad(toWorld, cell.box.x + glyph.left * size, baseline - glyph.bottom * size,
-                                     cell.box.x + glyph.right * size, baseline - glyph.top * size),
-                           glyph, color);
+            const AtlasGlyph glyph = atlas.Glyph(cell.face, cell.glyph);
+            const Vec2 pen(cell.box.x + cell.offset.x, baseline + cell.offset.y);
+            if (glyph.right > glyph.left) {
+                m_shapes.Glyph(LocalQuad(toWorld, pen.x + glyph.left * size, pen.y - glyph.bottom * size,
+                                         pen.x + glyph.right * size, pen.y - glyph.top * size),
+                               cell.face, cell.glyph, color);
+            }
         }
         for (const TextLink& link : text.links()) {
             if (cell.index < link.first || cell.index >= link.last) continue;

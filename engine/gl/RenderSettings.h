@@ -1,6 +1,8 @@
 #pragma once
 
-#include <string>
+#include <vector>
+
+#include "engine/text/FontLibrary.h"
 
 namespace engine {
 
@@ -14,7 +16,7 @@ struct RenderSettings {
     // ground meets the sky at the horizon.
     float fogStart = 45.0f;
     float fogEnd = 170.0f;
-    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::vector<FontFaceSpec> fonts = FontLibrary::DefaultFaces();  // every one must load
 };
 
 // What the last frame drew (the debug overlay shows it; tests and benchmarks read it).

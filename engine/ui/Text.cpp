@@ -35,13 +35,13 @@ const TextLayoutResult& Text::Layout() const {
     const RectTransform* rect = rectTransform();
     const Rect area = rect ? rect->rect() : Rect{};
     const FontMetricsProvider& provider = engine().Get<FontMetricsProvider>();
-    const FontMetrics& metrics = provider.metrics();
+    const TextShaper& shaper = provider.shaper();
     const bool kept = m_layoutInputs && m_layoutInputs->style == m_style &&
-                      SameArea(m_layoutInputs->area, area) && m_layoutInputs->metrics == &metrics &&
+                      SameArea(m_layoutInputs->area, area) && m_layoutInputs->shaper == &shaper &&
                       m_layoutInputs->generation == provider.generation();
     if (!kept) {
-        m_layout = LayoutText(m_codePoints, m_style, area, metrics);
-        m_layoutInputs = LayoutInputs{m_style, area, &metrics, provider.generation()};
+        m_layout = LayoutText(m_codePoints, m_style, area, shaper, provider.language());
+        m_layoutInputs = LayoutInputs{m_style, area, &shaper, provider.generation()};
     }
     return m_layout;
 }

@@ -13,8 +13,8 @@ class Camera;
 
 // A text label. text() is the text as set, link markup included (so code can edit and write it
 // back); displayText() is what is shown, and links() the link regions as ranges of its code points.
-// Layout uses the engine's FontMetricsProvider; hit tests and the renderer use the same layout.
-// Set from anything on the main thread.
+// Layout uses the engine's FontMetricsProvider (its shaper and language); hit tests and the renderer use the
+// same layout. Set from anything on the main thread.
 class Text : public Graphic {
 public:
     const std::string& text() const { return m_text; }
@@ -42,7 +42,7 @@ public:
     const TextStyle& style() const { return m_style; }
 
     // The glyph cells in the RectTransform's local space. Laid out again only when the text, its
-    // style, its rectangle or the font metrics changed since the last call (texts are drawn every
+    // style, its rectangle, the shaper or the language changed since the last call (texts are drawn every
     // frame); the reference stays valid until the next call.
     const TextLayoutResult& Layout() const;
 
@@ -65,7 +65,7 @@ private:
     struct LayoutInputs {
         TextStyle style;
         Rect area;
-        const FontMetrics* metrics = nullptr;
+        const TextShaper* shaper = nullptr;
         uint64_t generation = 0;
     };
     mutable TextLayoutResult m_layout;

@@ -7,45 +7,39 @@
 #include <vector>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextShaper.h"
 
 namespace engine {
 
-// Glyph metrics that text layout measures with. The renderer installs its font's metrics through
-// FontMetricsProvider; until then (and in headless runs) FixedAdvanceMetrics stands in. Called from
-// layout on the main thread; must be pure.
-class FontMetrics {
+// One glyph per code point, without a font: face kNoFace, the glyph is the code point, every code
+// point advances 0.6 em and lines are 1.2 em apart. Texts lay out with it until the renderer installs
+// its fonts, and in headless runs.
+class FixedAdvanceShaper : public TextShaper {
 public:
-    virtual ~FontMetrics() = default;
-    // The horizontal advance of a code point at a font size, in the text's units.
-    virtual float Advance(char32_t codePoint, float fontSize) const = 0;
-    // The distance between two baselines.
-    virtual float LineHeight(float fontSize) const = 0;
+    void Shape(std::u32string_view line, std::string_view language,
+               std::vector<ShapedGlyph>& out) const override;
+    float lineHeight() const override { return 1.2f; }
+    float ascent() const override { return 0.95f; }
+    float descent() const override { return 0.25f; }
 };
 
-// Every code point advances 0.6 x the size; lines are 1.2 x the size apart.
-class FixedAdvanceMetrics : public FontMetrics {
-public:
-    float Advance(char32_t codePoint, float fontSize) const override;
-    float LineHeight(float fontSize) const override { return fontSize * 1.2f; }
-};
-
-// The engine service (Engine::Get<FontMetricsProvider>()) holding the metrics texts lay out with.
+// The engine service (Engine::Get<FontMetricsProvider>()) holding the shaper texts lay out with.
 class FontMetricsProvider {
 public:
-    FontMetricsProvider() : m_metrics(std::make_shared<FixedAdvanceMetrics>()) {}
-    const FontMetrics& metrics() const { return *m_metrics; }
-    // Installed by the renderer when its font is loaded, before texts are hit-tested or drawn.
-    void SetMetrics(std::shared_ptr<const FontMetrics> metrics);
+    FontMetricsProvider() : m_shaper(std::make_shared<FixedAdvanceShaper>()) {}
+    const TextShaper& shaper() const { return *m_shaper; }
+    // Installed by the renderer when its fonts are loaded, before texts are hit-tested or drawn.
+    void SetShaper(std::shared_ptr<const TextShaper> shaper);
     // The language texts are shown in, as a BCP 47 tag ("en", "ja", "zh-Hant", "ar"...): it picks
     // the faces for Han ideographs. Changing it lays every text out again.
     const std::string& language() const { return m_language; }
     void SetLanguage(std::string language);
-    // Counts the metrics and languages installed, so that a layout kept from earlier ones is known
+    // Counts the shapers and languages installed, so that a layout kept from earlier ones is known
     // to be stale.
     uint64_t generation() const { return m_generation; }
 
 private:
-    std::shared_ptr<const FontMetrics> m_metrics;
+    std::shared_ptr<const TextShaper> m_shaper;
     std::string m_language = "en";
     uint64_t m_generation = 0;
 };
@@ -77,20 +71,26 @@ struct TextStyle {
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
-// One laid-out code point: its cell (advance wide, one line high) in the rectangle's local space.
+// One shaped glyph as laid out: its cell (advance wide, one line high) in the rectangle's local
+// space, and what to draw there.
 struct GlyphBox {
-    size_t index = 0;  // code point index in the displayed text
-    char32_t codePoint = 0;
+    size_t index = 0;        // code point index, in the displayed text, of the glyph's cluster
+    char32_t codePoint = 0;  // the cluster's first code point
     int line = 0;
     Rect box;
+    uint16_t face = kNoFace;  // the shaper's face and glyph (see ShapedGlyph)
+    uint32_t glyph = 0;
+    Vec2 offset{0.0f};  // of the glyph from its pen at box.x on the baseline, y up, at the laid-out size
 };
 
 struct TextLayoutResult {
     std::vector<GlyphBox> glyphs;  // line breaks themselves have no box
     int lineCount = 0;
     float lineHeight = 0.0f;
-    float fontSize = 0.0f;   // the size the glyphs are laid out at (below the style's when fitted)
-    bool truncated = false;  // cut to fit: the last glyph is the ellipsis
+    float ascent = 0.0f;    // from the top of a line's cell down to its baseline
+    float fontSize = 0.0f;  // the size the glyphs are laid out at (below the style's when fitted)
+    // Cut to fit: the last line ends with the ellipsis (in a left-to-right line, the last glyph).
+    bool truncated = false;
 };
 
 // The code point that ends a text cut to fit its box.
@@ -124,12 +124,15 @@ std::u32string DecodeUtf8(std::string_view text);
 // The byte offset at which each code point of DecodeUtf8(text) starts. Pure.
 std::vector<size_t> Utf8CodePointStarts(std::string_view text);
 
-// Lays the code points out in the rectangle: lines break at '\n' and, when wrapping, before a word
-// that would cross the right edge (a word wider than the rectangle breaks between code points);
-// spaces at the end of a line hang past the edge. Lines beyond the rectangle are laid out too,
-// unless the style fits the text to its box (see TextStyle::fitToBox). Pure; the renderer draws
-// with the same layout the hit tests use.
+// Lays the code points out in the rectangle. Each paragraph (lines break at '\n') is shaped once at
+// 1 em and measured by its clusters; when wrapping, lines break at the last opportunity before the
+// right edge: after spaces, and between CJK characters (ideographs, kana, Hangul syllables,
+// fullwidth forms) but never before closing nor after opening punctuation. A word wider than the
+// rectangle breaks between clusters. Spaces at the end of a line hang past the edge. Each line is
+// shaped again and its glyphs placed in visual order (a right-to-left run reads from the right).
+// Lines beyond the rectangle are laid out too, unless the style fits the text to its box (see
+// TextStyle::fitToBox). Pure; the renderer draws with the same layout the hit tests use.
 TextLayoutResult LayoutText(const std::u32string& text, const TextStyle& style, const Rect& rect,
-                            const FontMetrics& metrics);
+                            const TextShaper& shaper, std::string_view language);
 
 }  // namespace engine

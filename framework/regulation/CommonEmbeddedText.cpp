@@ -17,10 +17,10 @@ namespace {
 // Taller than any text the game ships, so the layout never runs out of room.
 constexpr float kUnboundedHeight = 1.0e7f;
 
-float LinesHeight(const engine::Text& text, float width, const engine::FontMetrics& metrics) {
+float LinesHeight(const engine::Text& text, float width, const engine::FontMetricsProvider& fonts) {
     const engine::Rect area{0.0f, 0.0f, width, kUnboundedHeight};
-    const engine::TextLayoutResult layout =
-        engine::LayoutText(engine::DecodeUtf8(text.displayText()), text.style(), area, metrics);
+    const engine::TextLayoutResult layout = engine::LayoutText(
+        engine::DecodeUtf8(text.displayText()), text.style(), area, fonts.shaper(), fonts.language());
     return static_cast<float>(layout.lineCount) * layout.lineHeight;
 }
 
@@ -41,25 +41,24 @@ float CommonEmbeddedText::ColumnWidth() const {
 }
 
 void CommonEmbeddedText::Update() {
-    const engine::FontMetrics* metrics = &engine().Get<engine::FontMetricsProvider>().metrics();
+    const uint64_t fonts = engine().Get<engine::FontMetricsProvider>().generation();
     const float viewHeight = ViewHeight(m_scrollRect.get());
-    if (ColumnWidth() != m_fittedWidth || metrics != m_fittedMetrics || viewHeight != m_fittedViewHeight)
-        Refit();
+    if (ColumnWidth() != m_fittedWidth || fonts != m_fittedFonts || viewHeight != m_fittedViewHeight) Refit();
     ShowPage();
 }
 
 void CommonEmbeddedText::Refit() {
-    const engine::FontMetrics& metrics = engine().Get<engine::FontMetricsProvider>().metrics();
+    const engine::FontMetricsProvider& fonts = engine().Get<engine::FontMetricsProvider>();
     const float width = ColumnWidth();
     for (engine::RectTransform* row : GetComponent<engine::RectTransform>()->childRects()) {
         const auto* text = row->gameObject().GetComponent<engine::Text>();
         if (!text) continue;
-        const float height = std::ceil(LinesHeight(*text, width, metrics)) + m_rowPadding;
+        const float height = std::ceil(LinesHeight(*text, width, fonts)) + m_rowPadding;
         row->SetSizeDelta({row->sizeDelta().x, height});
     }
     if (auto* layout = GetComponent<engine::VerticalLayoutGroup>()) layout->Rebuild();
     m_fittedWidth = width;
-    m_fittedMetrics = &metrics;
+    m_fittedFonts = fonts.generation();
     m_fittedViewHeight = ViewHeight(m_scrollRect.get());
     FitPager();
 }

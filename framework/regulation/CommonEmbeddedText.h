@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -7,10 +8,6 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "framework/regulation/MyScroll.h"
-
-namespace engine {
-class FontMetrics;
-}
 
 namespace Tollvane {
 
@@ -60,7 +57,7 @@ private:
     float m_rowPadding;
 
     float m_fittedWidth = -1.0f;
-    const engine::FontMetrics* m_fittedMetrics = nullptr;
+    uint64_t m_fittedFonts = ~uint64_t{0};  // the font provider's generation fitted to
     float m_fittedViewHeight = -1.0f;
     int m_pageCount = 1;
     int m_shownPage = -1;

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         previousEnd = link.last;
     }
 
-    const engine::FixedAdvanceMetrics metrics;
+    const engine::FixedAdvanceShaper shaper;
     const engine::TextLayoutResult layout = engine::LayoutText(
-        codePoints, {.fontSize = 20.0f}, engine::Rect{0.0f, 0.0f, 200.0f, 100.0f}, metrics);
+        codePoints, {.fontSize = 20.0f}, engine::Rect{0.0f, 0.0f, 200.0f, 100.0f}, shaper, "en");
     for (const engine::GlyphBox& glyph : layout.glyphs) {
         Check(glyph.index < codePoints.size(), "a glyph is a displayed code point");
     }

@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "engine/render/RgbaImage.h"
-#include "engine/ui/FontAtlas.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/ui/TextLayout.h"
 
 namespace {
 
-using engine::FontAtlas;
+using engine::FontLibrary;
+using engine::GlyphAtlas;
 using engine::RgbaImage;
 
 constexpr int kGap = 12;
@@ -70,12 +73,14 @@ void Paste(RgbaImage& sheet, const RgbaImage& tile, int left, int top) {
 
 // Light text on the sheet, its baseline at (left, baseline), coverage taken from the atlas; what
 // would pass right is cut off.
-void DrawLabel(RgbaImage& sheet, const FontAtlas& font, const std::string& text, int left, int baseline,
-               int right) {
+void DrawLabel(RgbaImage& sheet, const FontLibrary& fonts, GlyphAtlas& font, const std::string& text,
+               int left, int baseline, int right) {
+    std::vector<engine::ShapedGlyph> shaped;
+    fonts.Shape(engine::DecodeUtf8(text), "en", shaped);
     float pen = static_cast<float>(left);
-    for (const char c : text) {
-        const engine::GlyphMetrics& glyph = font.Glyph(static_cast<unsigned char>(c));
-        if (pen + glyph.advance * kLabelPixels > static_cast<float>(right)) break;
+    for (const engine::ShapedGlyph& placed : shaped) {
+        const engine::AtlasGlyph glyph = font.Glyph(placed.face, placed.glyph);
+        if (pen + placed.advance * kLabelPixels > static_cast<float>(right)) break;
         const int x0 = static_cast<int>(pen + glyph.left * kLabelPixels);
         const int x1 = static_cast<int>(pen + glyph.right * kLabelPixels);
         const int y0 = baseline + static_cast<int>(glyph.top * kLabelPixels);
@@ -97,7 +102,7 @@ void DrawLabel(RgbaImage& sheet, const FontAtlas& font, const std::string& text,
                         static_cast<uint8_t>(pixel[channel] + (235 - pixel[channel]) * coverage / 255);
             }
         }
-        pen += glyph.advance * kLabelPixels;
+        pen += placed.advance * kLabelPixels;
     }
 }
 
@@ -116,11 +121,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    const std::unique_ptr<FontAtlas> font = FontAtlas::Load(engine::kDefaultFontPath, &error);
-    if (!font) {
+    const std::unique_ptr<FontLibrary> fonts = FontLibrary::Load(FontLibrary::DefaultFaces(), &error);
+    if (!fonts) {
         std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
         return 1;
     }
+    GlyphAtlas font(*fonts);
     std::vector<RgbaImage> tiles;
     std::vector<std::string> labels;
     int cellWidth = 0;
@@ -145,8 +151,8 @@ int main(int argc, char** argv) {
         const int left = kGap + (i % columns) * (cellWidth + kGap);
         const int top = kGap + (i / columns) * (cellHeight + kLabelHeight + kGap);
         Paste(sheet, tiles[static_cast<size_t>(i)], left, top);
-        DrawLabel(sheet, *font, labels[static_cast<size_t>(i)], left + 2, top + cellHeight + kLabelHeight - 8,
-                  left + cellWidth);
+        DrawLabel(sheet, *fonts, font, labels[static_cast<size_t>(i)], left + 2,
+                  top + cellHeight + kLabelHeight - 8, left + cellWidth);
     }
     if (!engine::WritePng(out, sheet, &error)) {
         std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());

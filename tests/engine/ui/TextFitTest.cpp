@@ -45,7 +45,7 @@ engine::TextLayoutResult Fit(const std::u32string& text, bool wrap, float minSiz
     style.wrap = wrap;
     style.fitToBox = true;
     style.minFontSize = minSize;
-    return engine::LayoutText(text, style, box, engine::FixedAdvanceMetrics());
+    return engine::LayoutText(text, style, box, engine::FixedAdvanceShaper(), "en");
 }
 
 // Every visible glyph inside the box (a space at the end of a line hangs past the edge, unseen).
@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"Cuts", Repeat(U"word ", 40), false, 30.0f, 30.0f, 2, true},
         // A line break past the box cuts the text there.
         FitCase{"CutsAtALineBreak", U"one\ntwo\nthree", false, 30.0f, 30.0f, 2, true},
+        // Forty CJK characters break between any two: two lines of twenty at 100 / 2.4.
+        FitCase{"CjkShrinksWhileWrapping", Repeat(U"日本語の文", 8), true, 20.0f, 100.0f / 2.4f, 2, false},
+        // A hundred at the minimum 30: two lines of 33, cut.
+        FitCase{"CjkCuts", Repeat(U"日本語の文", 20), false, 30.0f, 30.0f, 2, true},
         // No smaller size allowed: wraps and cuts at the style's size.
         FitCase{"MinimumAboveTheSize", Repeat(U"abcde", 6), false, 80.0f, 50.0f, 1, true}),
     [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Text.h"
+#include "tests/engine/ui/TestShapers.h"
 #include "tests/engine/ui/UIFixture.h"
 
 using engine::TextLink;
@@ -122,14 +123,7 @@ TEST_F(TextTest, WrapsBeforeAWordThatCrossesTheEdgeAndBreaksLongWords) {
     EXPECT_EQ(label.Layout().lineCount, 2);
 }
 
-// Every code point advances 0.8 x the size.
-class WideMetrics : public engine::FontMetrics {
-public:
-    float Advance(char32_t, float fontSize) const override { return fontSize * 0.8f; }
-    float LineHeight(float fontSize) const override { return fontSize * 1.2f; }
-};
-
-TEST_F(TextTest, KeepsItsLayoutUntilTheRectangleOrTheMetricsChange) {
+TEST_F(TextTest, KeepsItsLayoutUntilTheRectangleOrTheShaperChange) {
     engine::Canvas& canvas = MakeCanvas();
     engine::Text& label = MakeText(canvas, "abcdefghij klmnopqrst");
     const engine::GlyphBox* kept = label.Layout().glyphs.data();
@@ -140,7 +134,8 @@ TEST_F(TextTest, KeepsItsLayoutUntilTheRectangleOrTheMetricsChange) {
     EXPECT_EQ(label.Layout().lineCount, 1);
     EXPECT_FLOAT_EQ(label.Layout().glyphs[0].box.x, -600.0f);
 
-    engine().Get<engine::FontMetricsProvider>().SetMetrics(std::make_shared<WideMetrics>());
+    engine().Get<engine::FontMetricsProvider>().SetShaper(  // every code point 0.8 em
+        std::make_shared<testing_shapers::AdvanceShaper>([](char32_t) { return 0.8f; }));
     EXPECT_FLOAT_EQ(label.Layout().glyphs[0].box.width, 40.0f);
     EXPECT_FLOAT_EQ(label.Layout().glyphs[20].box.x, 200.0f);
 }
@@ -191,17 +186,12 @@ TEST_F(TextTest, LinkOnACameraCanvasIsFoundThroughItsCamera) {
     EXPECT_EQ(label.LinkIdAt(Screen(Glyph(5))), "b");
 }
 
-// Wide glyphs for 'W', as a real font would have.
-class WideW : public engine::FontMetrics {
-public:
-    float Advance(char32_t c, float size) const override { return c == U'W' ? size : size * 0.5f; }
-    float LineHeight(float size) const override { return size; }
-};
-
-TEST_F(TextTest, InstalledFontMetricsDriveLayoutAndHits) {
+TEST_F(TextTest, InstalledShaperDrivesLayoutAndHits) {
     engine::Canvas& canvas = MakeCanvas();
     engine::Text& label = MakeText(canvas, "WW<link=\"x\">i</link>");
-    engine().Get<engine::FontMetricsProvider>().SetMetrics(std::make_shared<WideW>());
+    engine().Get<engine::FontMetricsProvider>().SetShaper(  // wide glyphs for 'W', as a real font has
+        std::make_shared<testing_shapers::AdvanceShaper>([](char32_t c) { return c == U'W' ? 1.0f : 0.5f; },
+                                                         1.0f));
     EXPECT_EQ(label.LinkIdAt(Screen(Vec2(-300.0f + 100.0f + 12.0f, 25.0f))), "x");
     EXPECT_EQ(label.LinkIdAt(Screen(Vec2(-300.0f + 90.0f, 25.0f))), std::nullopt);
 }

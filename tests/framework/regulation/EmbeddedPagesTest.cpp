@@ -13,6 +13,7 @@
 #include "framework/regulation/CommonEmbeddedPage.h"
 #include "framework/regulation/CommonEmbeddedText.h"
 #include "framework/regulation/MyScroll.h"
+#include "tests/engine/ui/TestShapers.h"
 #include "tests/framework/regulation/RegulationTestSupport.h"
 
 namespace {
@@ -65,12 +66,12 @@ TEST_P(EmbeddedPageTest, ShowsEveryParagraphOfItsLegalTextInOrder) {
 
 TEST_P(EmbeddedPageTest, EveryRowIsAsTallAsItsLinesSoTheEndCanBeScrolledTo) {
     GameObject& page = Build(GetParam().templateName);
-    const engine::FontMetrics& metrics = engine().Get<engine::FontMetricsProvider>().metrics();
+    const engine::TextShaper& shaper = engine().Get<engine::FontMetricsProvider>().shaper();
     float sum = 0.0f;
     for (engine::Text* row : Rows(page)) {
         const engine::TextLayoutResult layout = row->Layout();
         const float height = row->rectTransform()->rect().height;
-        EXPECT_GE(height, static_cast<float>(layout.lineCount) * metrics.LineHeight(row->fontSize()));
+        EXPECT_GE(height, static_cast<float>(layout.lineCount) * shaper.lineHeight() * row->fontSize());
         // Every glyph lies inside its row.
         for (const engine::GlyphBox& glyph : layout.glyphs)
             EXPECT_GE(glyph.box.y, row->rectTransform()->rect().y - 0.5f);
@@ -131,18 +132,14 @@ TEST_F(EmbeddedPageTest, AMissingTextShowsANoticeAndIsLogged) {
     EXPECT_TRUE(log.Contains("Legal/TermsOfUse.txt"));
 }
 
-// Metrics twice as wide as the stand-in ones, as a real font could be.
-class WideMetrics final : public engine::FontMetrics {
-public:
-    float Advance(char32_t, float fontSize) const override { return fontSize * 1.2f; }
-    float LineHeight(float fontSize) const override { return fontSize * 1.3f; }
-};
-
 TEST_F(EmbeddedPageTest, RowsAreFittedAgainWhenTheFontChanges) {
     GameObject& page = Build("TermsOfUsePage");
     engine::Text& row = *Rows(page).at(4);
     const float before = row.rectTransform()->rect().height;
-    engine().Get<engine::FontMetricsProvider>().SetMetrics(std::make_shared<WideMetrics>());
+    engine()
+        .Get<engine::FontMetricsProvider>()
+        .SetShaper(  // twice as wide as the stand-in, as a real font could be
+            std::make_shared<testing_shapers::AdvanceShaper>([](char32_t) { return 1.2f; }, 1.3f));
     Step();
     EXPECT_GT(row.rectTransform()->rect().height, before * 1.5f);
 }

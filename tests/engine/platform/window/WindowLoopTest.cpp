@@ -131,7 +131,9 @@ TEST_F(WindowLoopTest, UnreadableFontIsReportedNotThrown) {
     engine::WindowLoopOptions options;
     options.frames = 1;
     options.screenshotPath = (folder.path() / "shot.png").string();
-    options.render.fontPath = (folder.path() / "no-font.ttf").string();
+    engine::FontFaceSpec missing;
+    missing.path = (folder.path() / "no-font.ttf").string();
+    options.render.fonts.push_back(missing);
     engine::LogCapture log;
     EXPECT_EQ(engine::RunWindowLoop(engine(), options), 1);
     EXPECT_TRUE(log.Contains("no-font.ttf"));
