@@ -283,8 +283,6 @@ TEST_F(InitAdvSdkTest, TutorialCompleteWaitsWhileAttributionIsNotStarted) {
     EXPECT_FALSE(store().HasKey(Keys::kIsTutorialComp));
 }
 
-}  // namespace
-
 // --- once-only events that cannot be written at once ------------------------------------------
 
 TEST_F(InitAdvSdkTest, OnceOnlyFlagsAreStoredOnlyOnceTheirEventsAreRecorded) {
@@ -315,3 +313,5 @@ TEST_F(InitAdvSdkTest, OnceOnlyFlagsAreStoredOnlyOnceTheirEventsAreRecorded) {
     EXPECT_EQ(reopened.GetInt(Keys::kIsCreateUserId), 1);
     EXPECT_EQ(reopened.GetInt(Keys::kIsTutorialComp), 1);
 }
+
+}  // namespace

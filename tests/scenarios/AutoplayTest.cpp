@@ -16,11 +16,11 @@ namespace flowtest {
 namespace {
 
 constexpr uint64_t kDefaultSeed = 20261223;
-constexpr float kStageLimitSeconds = 120.0f;
+constexpr float kBotStageLimitSeconds = 120.0f;
 
 class AutoplayRun : public GameSceneFixture {
 protected:
-    autoplay::Autoplay& StartBot(int stages, float stageLimitSeconds = kStageLimitSeconds) {
+    autoplay::Autoplay& StartBot(int stages, float stageLimitSeconds = kBotStageLimitSeconds) {
         engine().random().Seed(kDefaultSeed);
         autoplay::Autoplay::Options options;
         options.stages = stages;
@@ -38,13 +38,13 @@ TEST_F(AutoplayRun, ClearsEveryStageOfTheCatalogueFromAFreshInstall) {
     ASSERT_GT(stages, 0);
     autoplay::Autoplay& bot = StartBot(0);
     // Per stage: the wizard or title, the play's limit, the result.
-    const float limit = static_cast<float>(stages) * (kStageLimitSeconds + 15.0f);
+    const float limit = static_cast<float>(stages) * (kBotStageLimitSeconds + 15.0f);
     ASSERT_TRUE(RunUntil([&bot] { return bot.done(); }, limit)) << ::testing::PrintToString(lines);
     ASSERT_EQ(bot.results().size(), static_cast<size_t>(stages)) << ::testing::PrintToString(lines);
     for (const autoplay::StageResult& result : bot.results()) {
         EXPECT_TRUE(result.cleared) << result.Line();
         EXPECT_GT(result.caught, 0) << result.Line();
-        EXPECT_LT(result.seconds, kStageLimitSeconds) << result.Line();
+        EXPECT_LT(result.seconds, kBotStageLimitSeconds) << result.Line();
         EXPECT_GE(result.caught, result.stored + result.lost) << result.Line();
     }
     EXPECT_TRUE(bot.allCleared());

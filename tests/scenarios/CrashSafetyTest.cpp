@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 using Rows = std::map<std::string, StoreFile::Value>;
 
 constexpr int kKillsInCi = 24;
-constexpr uint64_t kSeed = 0x5eed2026;
+constexpr uint64_t kCrashSeed = 0x5eed2026;
 constexpr int kStagesPerRun = 2;
 constexpr int kFramesPerRun = 2 * 60 * 60;  // two stages' plays and screens, generously
 
@@ -309,7 +309,7 @@ protected:
 };
 
 TEST_F(CrashSafety, EveryKillLeavesASoundStoreWithWholeFlushesOnly) {
-    std::mt19937_64 random(kSeed);
+    std::mt19937_64 random(kCrashSeed);
     const int wanted = KillsWanted();
     int kills = 0;
     int flushesCut = 0;
@@ -395,7 +395,7 @@ TEST_F(CrashSafety, TheBestIsStoredWithTheStageNumberInOneFlushAndSurvivesAKill)
         std::filesystem::remove_all(m_folder.path());
         std::filesystem::create_directories(m_folder.path());
         KillPlan plan;
-        plan.gameSeed = kSeed;
+        plan.gameSeed = kCrashSeed;
         plan.killAtClearWrite = write;
         int signal = 0;
         const std::string journal = RunChild(plan, signal);

@@ -16,13 +16,13 @@ namespace flowtest {
 namespace {
 
 using autoplay::ScreenshotMoment;
-using Kind = ScreenshotMoment::Kind;
+using MomentKind = ScreenshotMoment::Kind;
 
-constexpr uint64_t kDefaultSeed = 20261223;
+constexpr uint64_t kMomentSeed = 20261223;
 
 struct ParseCase {
     const char* text;
-    Kind kind;
+    MomentKind kind;
     float seconds;
     int count;
     float wait;
@@ -30,10 +30,10 @@ struct ParseCase {
 
 TEST(ScreenshotMomentParse, ReadsEveryForm) {
     const ParseCase cases[] = {
-        {"12.5", Kind::Seconds, 12.5f, 0, 0.0f},   {"0", Kind::Seconds, 0.0f, 0, 0.0f},
-        {"chain:4", Kind::Chain, 0.0f, 4, 0.0f},   {"chain:4+0.5", Kind::Chain, 0.0f, 4, 0.5f},
-        {"clear+0", Kind::Clear, 0.0f, 0, 0.0f},   {"title+2", Kind::Title, 0.0f, 0, 2.0f},
-        {"3+1.25", Kind::Seconds, 3.0f, 0, 1.25f}, {"failed+0.5", Kind::Failed, 0.0f, 0, 0.5f},
+        {"12.5", MomentKind::Seconds, 12.5f, 0, 0.0f},   {"0", MomentKind::Seconds, 0.0f, 0, 0.0f},
+        {"chain:4", MomentKind::Chain, 0.0f, 4, 0.0f},   {"chain:4+0.5", MomentKind::Chain, 0.0f, 4, 0.5f},
+        {"clear+0", MomentKind::Clear, 0.0f, 0, 0.0f},   {"title+2", MomentKind::Title, 0.0f, 0, 2.0f},
+        {"3+1.25", MomentKind::Seconds, 3.0f, 0, 1.25f}, {"failed+0.5", MomentKind::Failed, 0.0f, 0, 0.5f},
     };
     for (const ParseCase& c : cases) {
         const std::optional<ScreenshotMoment> moment = ScreenshotMoment::Parse(c.text);
@@ -72,7 +72,7 @@ TEST_F(ScreenshotMomentRun, MeetsTitleChainAndClearInOrderDuringTheBotsFirstStag
     ScreenshotMoment chain = *ScreenshotMoment::Parse("chain:2");
     ScreenshotMoment clear = *ScreenshotMoment::Parse("clear");
     ScreenshotMoment later = *ScreenshotMoment::Parse("1.5");
-    engine().random().Seed(kDefaultSeed);
+    engine().random().Seed(kMomentSeed);
     engine().scenes().LoadSceneNow(content::kLaunchScene);
 
     double titleAt = -1.0, chainAt = -1.0, clearAt = -1.0, laterAt = -1.0;

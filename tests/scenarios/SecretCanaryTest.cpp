@@ -27,7 +27,7 @@ constexpr const char* kCanaryKey =
 constexpr int64_t kCanarySecretAndroid[5] = {9, 1928374655, 1564738291, 1777666555, 1222333444};
 constexpr int64_t kCanarySecretIOS[5] = {8, 1098765432, 1234509876, 1357913579, 1246802468};
 
-std::string ReadAll(const fs::path& file) {
+std::string ReadFileBytes(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
@@ -36,7 +36,7 @@ std::string ReadAll(const fs::path& file) {
 std::string FilesUnder(const fs::path& folder) {
     std::string bytes;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) bytes += ReadAll(entry.path());
+        if (entry.is_regular_file()) bytes += ReadFileBytes(entry.path());
     }
     return bytes;
 }
@@ -72,7 +72,7 @@ TEST(SecretCanary, AFullLauncherRunPrintsAndStoresNeitherTheSdkKeyNorTheAppSecre
     const fs::path assets = work.path() / "assets";
     fs::copy(fs::path(ZEPHRA_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
     const fs::path defineFile = assets / "Tollvane" / "TollvaneDefine.json";
-    nlohmann::json define = nlohmann::json::parse(ReadAll(defineFile));
+    nlohmann::json define = nlohmann::json::parse(ReadFileBytes(defineFile));
     PlantCanaries(define);
     define["adjust"]["logLevel"] = "verbose";
     std::ofstream(defineFile, std::ios::trunc) << define.dump(2);
@@ -101,7 +101,7 @@ class SecretCanaryGame : public GameSceneFixture {
 protected:
     SecretCanaryGame() {
         nlohmann::json define = nlohmann::json::parse(
-            ReadAll(fs::path(ZEPHRA_SOURCE_DIR) / "assets" / "Tollvane" / "TollvaneDefine.json"));
+            ReadFileBytes(fs::path(ZEPHRA_SOURCE_DIR) / "assets" / "Tollvane" / "TollvaneDefine.json"));
         PlantCanaries(define);
         define["adjust"]["logLevel"] = "verbose";
         WriteDefine(define);

@@ -8,7 +8,7 @@ namespace {
 
 using engine::Vec3;
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
+void ExpectVecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -16,16 +16,16 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3
 
 TEST(EulerTest, AxesFollowLeftHandedYUpConvention) {
     // +y turns forward towards +x; +x tips forward down; +z turns right towards up.
-    ExpectNear(engine::QuatFromEuler({0, 90, 0}) * Vec3(0, 0, 1), {1, 0, 0});
-    ExpectNear(engine::QuatFromEuler({90, 0, 0}) * Vec3(0, 0, 1), {0, -1, 0});
-    ExpectNear(engine::QuatFromEuler({0, 0, 90}) * Vec3(1, 0, 0), {0, 1, 0});
+    ExpectVecNear(engine::QuatFromEuler({0, 90, 0}) * Vec3(0, 0, 1), {1, 0, 0});
+    ExpectVecNear(engine::QuatFromEuler({90, 0, 0}) * Vec3(0, 0, 1), {0, -1, 0});
+    ExpectVecNear(engine::QuatFromEuler({0, 0, 90}) * Vec3(1, 0, 0), {0, 1, 0});
 }
 
 TEST(EulerTest, AppliesZThenXThenY) {
     const engine::Quat combined = engine::QuatFromEuler({30, 40, 50});
     const engine::Quat manual = engine::QuatFromEuler({0, 40, 0}) * engine::QuatFromEuler({30, 0, 0}) *
                                 engine::QuatFromEuler({0, 0, 50});
-    ExpectNear(combined * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+    ExpectVecNear(combined * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
 }
 
 TEST(EulerTest, ReadsBackInZeroTo360) {
@@ -39,7 +39,7 @@ TEST(EulerTest, ReadsBackInZeroTo360) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
-        ExpectNear(engine::EulerFromQuat(engine::QuatFromEuler(c.in)), c.out, 2e-2f);
+        ExpectVecNear(engine::EulerFromQuat(engine::QuatFromEuler(c.in)), c.out, 2e-2f);
     }
 }
 
@@ -76,14 +76,14 @@ TEST_F(TransformTest, ReparentingKeepsWorldPlacementOrLocalOnRequest) {
     child.transform().SetPosition({0, 1, 5});
 
     child.transform().SetParent(&parent.transform(), true);
-    ExpectNear(child.transform().position(), {0, 1, 5});
-    ExpectNear(child.transform().localPosition(), {-5, 1, -10});
+    ExpectVecNear(child.transform().position(), {0, 1, 5});
+    ExpectVecNear(child.transform().localPosition(), {-5, 1, -10});
 
     auto& other = Spawn("other");
     other.transform().SetLocalPosition({0, 0, 1});
     other.transform().SetParent(&parent.transform(), false);
-    ExpectNear(other.transform().localPosition(), {0, 0, 1});
-    ExpectNear(other.transform().position(), {11, 0, 0});
+    ExpectVecNear(other.transform().localPosition(), {0, 0, 1});
+    ExpectVecNear(other.transform().position(), {11, 0, 0});
 }
 
 TEST_F(TransformTest, MovingAParentMovesChildrenAndMarksThemChanged) {
@@ -93,7 +93,7 @@ TEST_F(TransformTest, MovingAParentMovesChildrenAndMarksThemChanged) {
     child.transform().ClearChanged();
     parent.transform().SetPosition({2, 3, 4});
     EXPECT_TRUE(child.transform().hasChanged());
-    ExpectNear(child.transform().position(), {2, 1.7f, 4});
+    ExpectVecNear(child.transform().position(), {2, 1.7f, 4});
 }
 
 }  // namespace

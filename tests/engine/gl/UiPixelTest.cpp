@@ -23,7 +23,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr Color kSky{0.45f, 0.70f, 0.95f, 1.0f};
+constexpr Color kUiSky{0.45f, 0.70f, 0.95f, 1.0f};
 constexpr Color kOrange{1.0f, 0.55f, 0.1f, 1.0f};
 
 // A 540 x 960 screen: the 1080 x 1920 reference at half size, with an overlay canvas.
@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         GlSceneFixture::SetUp();
         if (IsSkipped()) return;
-        camera = &SpawnCamera({0.0f, 1.0f, -5.0f}, {0.0f, 1.0f, 0.0f}, kSky);
+        camera = &SpawnCamera({0.0f, 1.0f, -5.0f}, {0.0f, 1.0f, 0.0f}, kUiSky);
         canvas = MakeCanvas("Canvas");
     }
 
@@ -89,7 +89,7 @@ TEST_F(UiPixelTest, ButtonColourTextInkAndThePressedState) {
 
     const engine::RgbaImage image = Shoot();
     ExpectColor(At(image, {0.0f, -300.0f}), kOrange);
-    ExpectColor(At(image, {-318.0f, -398.0f}), kSky);  // outside the rounded corner
+    ExpectColor(At(image, {-318.0f, -398.0f}), kUiSky);  // outside the rounded corner
     ExpectColor(At(image, {-300.0f, -300.0f}), kOrange);
 
     int ink = 0;
@@ -120,7 +120,7 @@ TEST_F(UiPixelTest, ResizedScreenKeepsTheLayoutOfTheReferenceResolution) {
     ASSERT_EQ(image.width, 270);
     ExpectColor(image.At(10, 10), kOrange);
     ExpectColor(image.At(70, 70), kOrange);
-    ExpectColor(image.At(80, 80), kSky);
+    ExpectColor(image.At(80, 80), kUiSky);
 }
 
 TEST_F(UiPixelTest, TextLaysOutWithTheFontItIsDrawnWith) {
@@ -271,7 +271,7 @@ TEST_F(UiPixelTest, CanvasGroupAlphaFadesItsSubtree) {
     group.gameObject().AddComponent<engine::CanvasGroup>().SetAlpha(0.5f);
     MakeImage(group, "Red", {0.0f, 0.0f}, {400.0f, 400.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
     const auto p = At(Shoot(), {0.0f, 0.0f});
-    ExpectColor(p, {(1.0f + kSky.r) * 0.5f, kSky.g * 0.5f, kSky.b * 0.5f, 1.0f}, 3);
+    ExpectColor(p, {(1.0f + kUiSky.r) * 0.5f, kUiSky.g * 0.5f, kUiSky.b * 0.5f, 1.0f}, 3);
 }
 
 TEST_F(UiPixelTest, ScrollViewContentIsClippedToTheViewport) {
@@ -281,7 +281,7 @@ TEST_F(UiPixelTest, ScrollViewContentIsClippedToTheViewport) {
     const engine::RgbaImage image = Shoot();
     ExpectColor(At(image, {0.0f, 150.0f}), {1, 0, 0, 1});
     ExpectColor(At(image, {0.0f, -190.0f}), {1, 0, 0, 1});
-    ExpectColor(At(image, {0.0f, -260.0f}), kSky);  // the content goes on below, hidden
+    ExpectColor(At(image, {0.0f, -260.0f}), kUiSky);  // the content goes on below, hidden
     ExpectColor(At(image, {180.0f, 0.0f}), {1, 1, 1, 1});
 }
 

@@ -16,7 +16,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr Color kSky{0.45f, 0.70f, 0.95f, 1.0f};
+constexpr Color kWorldSky{0.45f, 0.70f, 0.95f, 1.0f};
 constexpr Color kRed{0.9f, 0.15f, 0.1f, 1.0f};
 
 bool IsSky(const engine::RgbaImage::Pixel& p, int tolerance = 3) {
@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         GlSceneFixture::SetUp();
         if (IsSkipped()) return;
-        camera = &SpawnCamera({0.0f, 1.5f, -6.0f}, {0.0f, 1.5f, 0.0f}, kSky);
+        camera = &SpawnCamera({0.0f, 1.5f, -6.0f}, {0.0f, 1.5f, 0.0f}, kWorldSky);
         SpawnSun({0.3f, -1.0f, 0.5f});
         red = MakeMaterial("Red", kRed);
     }

@@ -10,13 +10,13 @@ namespace {
 
 using engine::PoseMotion;
 
-constexpr float kStep = 0.02f;
+constexpr float kMotionStep = 0.02f;
 
 // The motion a fleeing person's figure is drawn with, read without a renderer: what it waits,
 // runs and falls with comes from the tags content puts on its animator states.
 class PeopleMotionTest : public StageFixture {
 protected:
-    void Steps(int steps) { engine().RunFrames(steps, kStep); }
+    void Steps(int steps) { engine().RunFrames(steps, kMotionStep); }
     static engine::DrawnMotion Drawn(People& person) {
         return engine::FindDrawnMotion(
             *person.gameObject().GetComponentInChildren<engine::SkinnedMeshRenderer>());

@@ -21,8 +21,8 @@ using content::StageLayout;
 using content::StageLayoutWriter;
 using Zephra::MainGameStageDefine;
 
-const std::filesystem::path kGameAssets = ZEPHRA_SOURCE_DIR "/assets";
-constexpr float kPhysicsStep = 0.02f;
+const std::filesystem::path kGeneratorAssets = ZEPHRA_SOURCE_DIR "/assets";
+constexpr float kGeneratorStep = 0.02f;
 constexpr uint64_t kSeeds = 400;
 
 StageLayout ReadBack(const std::string& json) {
@@ -61,7 +61,7 @@ float WidestFreeSpan(const std::vector<content::PlacedDesc>& row, float floorHal
 class StageGeneratorTest : public StageFixture {
 protected:
     void SetUp() override {
-        resources().SetRoot(kGameAssets);
+        resources().SetRoot(kGeneratorAssets);
         Zephra::MainGameDefine::Reset();
         resources().UnloadAll();
         content::RegisterStageContent(engine());
@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(StageGeneratorTest, EveryLayoutPassesTheLaunchCheckAndTheCataloguesRules) {
-    const float speed = Zephra::MainGameDefine::instance().playerSpeed() * kPhysicsStep;
+    const float speed = Zephra::MainGameDefine::instance().playerSpeed() * kGeneratorStep;
     for (uint64_t seed = 0; seed < kSeeds; ++seed) {
         const StageLayout& layout = generated[seed];
         const auto errors = content::ValidateStageLayout(layout, engine().templates());

@@ -16,7 +16,7 @@ using testing::Contains;
 using testing::HasSubstr;
 using Zephra::MainGameStageDefine;
 
-const std::filesystem::path kGameAssets = ZEPHRA_SOURCE_DIR "/assets";
+const std::filesystem::path kLayoutAssets = ZEPHRA_SOURCE_DIR "/assets";
 constexpr char kFlat[] = "MainGame/Stages/StageFlat";
 constexpr char kDesigned[] = "MainGame/Stages/Stage001";
 
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(StageLayoutTest, TheGamesCatalogueTuningAndBothStagesPassTheLaunchCheck) {
-    resources().SetRoot(kGameAssets);
+    resources().SetRoot(kLayoutAssets);
     const std::vector<engine::AssetError> errors = RegisterAndCheck();
     EXPECT_THAT(Messages(errors), testing::IsEmpty());
     const std::vector<std::string> required = resources().RequiredPaths();
@@ -63,7 +63,7 @@ TEST_F(StageLayoutTest, TheGamesCatalogueTuningAndBothStagesPassTheLaunchCheck) 
 // A layout the object manager places from the catalogue, played with nobody catching anyone:
 // every person is overtaken and falls, the enemies get past the start gate and attack the fallen.
 TEST_F(StageLayoutTest, DesignedStagePlaysThroughFromTheCatalogue) {
-    resources().SetRoot(kGameAssets);
+    resources().SetRoot(kLayoutAssets);
     ASSERT_THAT(Messages(RegisterAndCheck()), testing::IsEmpty());
     Zephra::WorkZephra::stageNo(static_cast<int>(MainGameStageDefine::instance().stageInfos().size()) +
                                 2);  // wraps to the third entry

@@ -21,7 +21,7 @@ using testing::IsEmpty;
 
 namespace {
 
-constexpr const char* kSdkKey =
+constexpr const char* kWellFormedKey =
     "Zr8pWq3mYx6nKc1vBt9hLs4dFg7jNa2eQu5iOw0kMy-Ez_Rb3cTl8oPv6sDh1gJf9aHn4mXq2wCk7yUe5rIt0z";
 constexpr const char* kInterstitial = "interstitial-unit";
 constexpr const char* kRewarded = "rewarded-unit";
@@ -83,7 +83,7 @@ protected:
         sdk::LocalAdNetwork& network = *m_networks.back();
         engine().AddHooks(&network);
         Listen(network);
-        network.SetSdkKey(kSdkKey);
+        network.SetSdkKey(kWellFormedKey);
         return network;
     }
 
@@ -113,7 +113,7 @@ TEST_F(LocalAdNetworkTest, InitialisedEventFollowsTheLatencyOnUnscaledTime) {
     engine().Provide<sdk::IAdNetwork>(std::make_unique<sdk::LocalAdNetwork>(engine(), Config()));
     sdk::IAdNetwork& network = *engine().Find<sdk::IAdNetwork>();
     Listen(network);
-    network.SetSdkKey(kSdkKey);
+    network.SetSdkKey(kWellFormedKey);
     engine().time().timeScale = 0.0f;
     network.Initialize();
     network.Initialize();
@@ -140,7 +140,7 @@ TEST_F(LocalAdNetworkTest, NoInitialisationWithoutAWellFormedKey) {
             EXPECT_EQ(std::string::npos, log.Joined().find(key));
         }
     }
-    EXPECT_TRUE(sdk::LocalAdNetwork::IsWellFormedSdkKey(kSdkKey));
+    EXPECT_TRUE(sdk::LocalAdNetwork::IsWellFormedSdkKey(kWellFormedKey));
 }
 
 TEST_F(LocalAdNetworkTest, LoadAnswersAfterTheLatencyWithTheConfiguredOutcome) {
