@@ -51,6 +51,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMeshData.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/stage/MainGameDefine.h"
 #include "game/stage/MainGameStageInfo.h"
@@ -269,7 +270,9 @@ struct RawPhysics {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::unique_ptr<btDiscreteDynamicsWorld> ownedWorld =
+        engine::MakeBulletWorld(dispatcher, broadphase, solver, configuration);
+    btDiscreteDynamicsWorld& world = *ownedWorld;
     btBoxShape groundShape;
     btBoxShape personShape = Box(btVector3(0.35f, 0.8f, 0.35f));
     btBoxShape enemyShape = Box(btVector3(0.4f, 0.7f, 0.4f));
@@ -288,8 +291,6 @@ struct RawPhysics {
 
     RawPhysics(int peopleCount, float speed)
         : groundShape(Box(0.5f * btVector3(20.0f, 1.0f, Floor(peopleCount).size.z))), peopleSpeed(speed) {
-        // The physics layer's world settings: only moving objects refresh their bounds.
-        world.setForceUpdateAllAabbs(false);
         const Vec3 floor = Floor(peopleCount).centre;
         Add(0.0f, groundShape, btVector3(floor.x, floor.y, floor.z), btCollisionObject::CF_STATIC_OBJECT,
             kGroundBit, kGroundMask);

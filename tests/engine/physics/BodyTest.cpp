@@ -122,6 +122,23 @@ TEST_F(PhysicsTest, ImpulseTorqueTurnsTheBodyInTheNextSteps) {
     EXPECT_GT(std::abs(glm::dot(body.rotation(), expected)), 1.0f - 1e-5f);
 }
 
+// A body touching nothing is integrated apart from the solver, which still takes the bodies in
+// contact in the same step: the free body spins up at the set rate, the crate stays at rest.
+TEST_F(PhysicsTest, SteadyTorqueSpinsUpABodyTouchingNothingBesideOneResting) {
+    Ground();
+    GameObject& crate = Box("Crate", {6.0f, 0.5f, 0.0f});
+    Body(crate);
+    GameObject& object = Box("Cube", {0.0f, 5.0f, 0.0f});
+    Rigidbody& body = Body(object, {.mass = 2.0f, .useGravity = false, .angularDrag = 0.0f});
+    for (int i = 0; i < 10; ++i) {
+        body.AddTorque({2.0f, 0.0f, 0.0f}, ForceMode::Acceleration);
+        FixedSteps(1);
+    }
+    EXPECT_THAT(body.angularVelocity(), Near(Vec3(2.0f * 10 * h(), 0.0f, 0.0f), 1e-4f));
+    EXPECT_THAT(body.velocity(), Near(Vec3(0.0f), 1e-6f));
+    EXPECT_THAT(crate.transform().position(), Near(Vec3(6.0f, 0.5f, 0.0f), 1e-2f));
+}
+
 TEST_F(PhysicsTest, KinematicBodyIgnoresPushes) {
     GameObject& object = Box("Cube", {0.0f, 5.0f, 0.0f});
     Rigidbody& body = Body(object, {.isKinematic = true});

@@ -1,0 +1,98 @@
+#include "engine/physics/BulletWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+// What the sequential-impulse solver does to a body that no constraint row touches: its external
+// force and torque over the step, and the gyroscopic term its flags ask for, added to its velocity.
+void ApplyForcesAlone(btCollisionObject& object, const btContactSolverInfo& info) {
+    btRigidBody* body = btRigidBody::upcast(&object);
+    if (!body || body->getInvMass() == 0.0f) return;
+    const btScalar h = info.m_timeStep;
+    btVector3 turn = body->getTotalTorque() * body->getInvInertiaTensorWorld() * h;
+    const int flags = body->getFlags();
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+        const btVector3 force = body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce);
+        turn -= force * body->getInvInertiaTensorWorld() * h;
+    }
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+        turn += body->computeGyroscopicImpulseImplicit_World(h);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+        turn += body->computeGyroscopicImpulseImplicit_Body(h);
+    body->setLinearVelocity(body->getLinearVelocity() + body->getTotalForce() * body->getInvMass() * h);
+    body->setAngularVelocity(body->getAngularVelocity() + turn);
+}
+
+// Sorts the step's islands: the ones with contacts go to the solver together, lone ones are
+// integrated at once.
+struct IslandSorter final : btSimulationIslandManager::IslandCallback {
+    IslandSorter(const btContactSolverInfo& solverInfo, std::vector<btCollisionObject*>& solvedBodies,
+                 std::vector<btPersistentManifold*>& solvedManifolds)
+        : info(solverInfo), bodies(solvedBodies), manifolds(solvedManifolds) {
+        bodies.clear();
+        manifolds.clear();
+    }
+
+    void processIsland(btCollisionObject** islandBodies, int bodyCount,
+                       btPersistentManifold** islandManifolds, int manifoldCount, int islandId) override {
+        // A negative id is every body at once (islands not split): the solver takes them all.
+        if (manifoldCount == 0 && islandId >= 0) {
+            for (int i = 0; i < bodyCount; ++i) ApplyForcesAlone(*islandBodies[i], info);
+            return;
+        }
+        bodies.insert(bodies.end(), islandBodies, islandBodies + bodyCount);
+        manifolds.insert(manifolds.end(), islandManifolds, islandManifolds + manifoldCount);
+    }
+
+    const btContactSolverInfo& info;
+    std::vector<btCollisionObject*>& bodies;
+    std::vector<btPersistentManifold*>& manifolds;
+};
+
+class BulletWorld final : public btDiscreteDynamicsWorld {
+public:
+    BulletWorld(btDispatcher& dispatcher, btDbvtBroadphase& broadphase, btConstraintSolver& solver,
+                btCollisionConfiguration& configuration)
+        : btDiscreteDynamicsWorld(&dispatcher, &broadphase, &solver, &configuration) {
+        broadphase.setVelocityPrediction(kBroadphasePrediction);
+        setForceUpdateAllAabbs(false);
+    }
+
+protected:
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (getNumConstraints() > 0) {
+            btDiscreteDynamicsWorld::solveConstraints(info);
+            return;
+        }
+        IslandSorter sorter(info, m_solvedBodies, m_solvedManifolds);
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &sorter);
+        if (!m_solvedBodies.empty()) {
+            m_constraintSolver->solveGroup(
+                m_solvedBodies.data(), static_cast<int>(m_solvedBodies.size()), m_solvedManifolds.data(),
+                static_cast<int>(m_solvedManifolds.size()), nullptr, 0, info, m_debugDrawer, getDispatcher());
+        }
+        m_constraintSolver->allSolved(info, m_debugDrawer);
+    }
+
+private:
+    // The islands with contacts of the current step, kept to reuse their storage.
+    std::vector<btCollisionObject*> m_solvedBodies;
+    std::vector<btPersistentManifold*> m_solvedManifolds;
+};
+
+}  // namespace
+
+std::unique_ptr<btDiscreteDynamicsWorld> MakeBulletWorld(btDispatcher& dispatcher,
+                                                         btDbvtBroadphase& broadphase,
+                                                         btConstraintSolver& solver,
+                                                         btCollisionConfiguration& configuration) {
+    return std::make_unique<BulletWorld>(dispatcher, broadphase, solver, configuration);
+}
+
+}  // namespace engine
