@@ -14,6 +14,10 @@ void ApplyForcesAlone(btCollisionObject& object, const btContactSolverInfo& info
     btRigidBody* body = btRigidBody::upcast(&object);
     if (!body || body->getInvMass() == 0.0f) return;
     const btScalar h = info.m_timeStep;
+    body->setLinearVelocity(body->getLinearVelocity() + body->getTotalForce() * body->getInvMass() * h);
+    // Every gyroscopic term is a product with the spin: a body that does not turn and has no torque
+    // keeps its spin of zero.
+    if (body->getAngularVelocity().isZero() && body->getTotalTorque().isZero()) return;
     btVector3 turn = body->getTotalTorque() * body->getInvInertiaTensorWorld() * h;
     const int flags = body->getFlags();
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
@@ -24,7 +28,6 @@ void ApplyForcesAlone(btCollisionObject& object, const btContactSolverInfo& info
         turn += body->computeGyroscopicImpulseImplicit_World(h);
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
         turn += body->computeGyroscopicImpulseImplicit_Body(h);
-    body->setLinearVelocity(body->getLinearVelocity() + body->getTotalForce() * body->getInvMass() * h);
     body->setAngularVelocity(body->getAngularVelocity() + turn);
 }
 
@@ -61,9 +64,22 @@ public:
         : btDiscreteDynamicsWorld(&dispatcher, &broadphase, &solver, &configuration) {
         broadphase.setVelocityPrediction(kBroadphasePrediction);
         setForceUpdateAllAabbs(false);
+        // Contacts are found at the poses of the step; nothing here moves fast enough to need bounds
+        // swept to where a body is going, or continuous collision.
+        getDispatchInfo().m_useContinuous = false;
     }
 
 protected:
+    // Without continuous collision no predictive contact is ever made: skip predicting every
+    // body's pose for them.
+    void createPredictiveContacts(btScalar timeStep) override {
+        if (getDispatchInfo().m_useContinuous) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+            return;
+        }
+        releasePredictiveContacts();
+    }
+
     void solveConstraints(btContactSolverInfo& info) override {
         if (getNumConstraints() > 0) {
             btDiscreteDynamicsWorld::solveConstraints(info);
