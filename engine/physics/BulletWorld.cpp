@@ -70,6 +70,19 @@ public:
     }
 
 protected:
+    // Only swept bounds and continuous collision read the pose predicted before the step: without
+    // them, damping is all that is left to do here.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        if (getDispatchInfo().m_useContinuous) {
+            btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+        }
+    }
+
     // Without continuous collision no predictive contact is ever made: skip predicting every
     // body's pose for them.
     void createPredictiveContacts(btScalar timeStep) override {
