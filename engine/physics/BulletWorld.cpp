@@ -98,18 +98,38 @@ protected:
             btDiscreteDynamicsWorld::solveConstraints(info);
             return;
         }
-        IslandSorter sorter(info, m_solvedBodies, m_solvedManifolds);
         m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
-        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &sorter);
-        if (!m_solvedBodies.empty()) {
-            m_constraintSolver->solveGroup(
-                m_solvedBodies.data(), static_cast<int>(m_solvedBodies.size()), m_solvedManifolds.data(),
-                static_cast<int>(m_solvedManifolds.size()), nullptr, 0, info, m_debugDrawer, getDispatcher());
+        if (AnyPushingPair()) {
+            SolveIslandsWithContacts(info);
+        } else {
+            // Every body is an island of its own: no need to sort them into islands.
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                if (m_nonStaticRigidBodies[i]->isActive()) ApplyForcesAlone(*m_nonStaticRigidBodies[i], info);
+            }
         }
         m_constraintSolver->allSolved(info, m_debugDrawer);
     }
 
 private:
+    // Whether any pair found this step pushes its bodies apart (the solver's contacts).
+    bool AnyPushingPair() {
+        btDispatcher& dispatcher = *getDispatcher();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+            if (dispatcher.needsResponse(manifold.getBody0(), manifold.getBody1())) return true;
+        }
+        return false;
+    }
+
+    void SolveIslandsWithContacts(btContactSolverInfo& info) {
+        IslandSorter sorter(info, m_solvedBodies, m_solvedManifolds);
+        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &sorter);
+        if (m_solvedBodies.empty()) return;
+        m_constraintSolver->solveGroup(m_solvedBodies.data(), static_cast<int>(m_solvedBodies.size()),
+                                       m_solvedManifolds.data(), static_cast<int>(m_solvedManifolds.size()),
+                                       nullptr, 0, info, m_debugDrawer, getDispatcher());
+    }
+
     // The islands with contacts of the current step, kept to reuse their storage.
     std::vector<btCollisionObject*> m_solvedBodies;
     std::vector<btPersistentManifold*> m_solvedManifolds;
