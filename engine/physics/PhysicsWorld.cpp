@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsRegistry.h"
@@ -227,8 +228,6 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     explicit Impl(Scene& owner) : scene(owner) {
         world.setGravity(ToBt(gravity));
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        // Only moving objects refresh their bounds each step; static ones do when code moves them.
-        world.setForceUpdateAllAabbs(false);
     }
     ~Impl();
 
@@ -237,7 +236,9 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::unique_ptr<btDiscreteDynamicsWorld> ownedWorld =
+        MakeBulletWorld(dispatcher, broadphase, solver, configuration);
+    btDiscreteDynamicsWorld& world = *ownedWorld;
     btEmptyShape emptyShape;
     LayerFilter filter;
     Vec3 gravity{0.0f, -9.81f, 0.0f};

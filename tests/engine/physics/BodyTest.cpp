@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/core/Engine.h"
@@ -120,6 +121,37 @@ TEST_F(PhysicsTest, ImpulseTorqueTurnsTheBodyInTheNextSteps) {
     const Quat expected = glm::angleAxis(9.0f * 5 * h(), Vec3(1, 0, 0));
     EXPECT_GT(std::abs(glm::dot(object.transform().rotation(), expected)), 1.0f - 1e-5f);
     EXPECT_GT(std::abs(glm::dot(body.rotation(), expected)), 1.0f - 1e-5f);
+}
+
+// A body touching nothing is integrated apart from the solver, which still takes the bodies in
+// contact in the same step: the free body spins up at the set rate, the crate stays at rest.
+TEST_F(PhysicsTest, SteadyTorqueSpinsUpABodyTouchingNothingBesideOneResting) {
+    Ground();
+    GameObject& crate = Box("Crate", {6.0f, 0.5f, 0.0f});
+    Body(crate);
+    GameObject& object = Box("Cube", {0.0f, 5.0f, 0.0f});
+    Rigidbody& body = Body(object, {.mass = 2.0f, .useGravity = false, .angularDrag = 0.0f});
+    for (int i = 0; i < 10; ++i) {
+        body.AddTorque({2.0f, 0.0f, 0.0f}, ForceMode::Acceleration);
+        FixedSteps(1);
+    }
+    EXPECT_THAT(body.angularVelocity(), Near(Vec3(2.0f * 10 * h(), 0.0f, 0.0f), 1e-4f));
+    EXPECT_THAT(body.velocity(), Near(Vec3(0.0f), 1e-6f));
+    EXPECT_THAT(crate.transform().position(), Near(Vec3(6.0f, 0.5f, 0.0f), 1e-2f));
+}
+
+// Drag takes its fraction of the velocity per second off a body touching nothing.
+TEST_F(PhysicsTest, DragSlowsAFreeBodyByItsFractionPerSecond) {
+    GameObject& slowed = Box("Slowed", {0.0f, 5.0f, 0.0f});
+    GameObject& free = Box("Free", {0.0f, 5.0f, 10.0f});
+    Rigidbody& withDrag = Body(slowed, {.useGravity = false, .drag = 0.5f});
+    Rigidbody& without = Body(free, {.useGravity = false, .drag = 0.0f});
+    Step();
+    withDrag.SetVelocity({4.0f, 0.0f, 0.0f});
+    without.SetVelocity({4.0f, 0.0f, 0.0f});
+    FixedSteps(static_cast<int>(std::lround(1.0f / h())));
+    EXPECT_THAT(withDrag.velocity(), Near(Vec3(2.0f, 0.0f, 0.0f), 1e-3f));
+    EXPECT_THAT(without.velocity(), Near(Vec3(4.0f, 0.0f, 0.0f), 1e-6f));
 }
 
 TEST_F(PhysicsTest, KinematicBodyIgnoresPushes) {
