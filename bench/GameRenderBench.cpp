@@ -326,11 +326,30 @@ const std::string kToTitle =
     "ConfirmButton";
 const std::string kToTerms = "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton";
 constexpr int kJapanese = 0;  // the glossary's first column
+constexpr int kArabic = 15;
 BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Title, kToTitle, -1)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Menu, kToTitle + ",SystemButton", -1)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The title and the menu in Japanese and in Arabic: the cost of CJK and of shaped right-to-left
+// text against the same screens in English.
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TitleJapanese, kToTitle, kJapanese)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, MenuJapanese, kToTitle + ",SystemButton", kJapanese)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TitleArabic, kToTitle, kArabic)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, MenuArabic, kToTitle + ",SystemButton", kArabic)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -140,6 +140,27 @@ def render_rows(table, folder):
                   goal="median < 8 ms", met=median_ms < 8.0)
 
 
+def screen_median_ms(folder, screen):
+    """The median over the alternated runs of one screen's render median, or None."""
+    medians = []
+    for path in sorted(folder.glob(f"text.{screen}.*.json")):
+        for run in json.loads(path.read_text()).get("benchmarks", []):
+            if "median_ms" in run and not run.get("error_occurred"):
+                medians.append(run["median_ms"])
+    return statistics.median(medians) if medians else None
+
+
+def text_rows(table, folder):
+    for screen, name in (("Title", "title"), ("Menu", "settings menu")):
+        english = screen_median_ms(folder, screen)
+        for language in ("Japanese", "Arabic"):
+            other = screen_median_ms(folder, screen + language)
+            ratio = ratio_of(other, english)
+            table.add(f"Frame time, {name} in {language}, 540 × 960, one core: median of alternated runs",
+                      fmt(other, "ms", 3), f"in English {fmt(english, 'ms', 3)}", ratio, "≤ 1.1×",
+                      None if ratio is None else ratio <= 1.1)
+
+
 def memory_rows(table, folder, game_runs):
     every_stage = process_runs(folder, "all")
     if every_stage:
@@ -199,6 +220,7 @@ def main():
     table = Table()
     game_runs = game_rows(table, folder)
     render_rows(table, folder)
+    text_rows(table, folder)
     memory_rows(table, folder, game_runs)
     audio_rows(table, game_runs)
     layer_rows(table, folder)
