@@ -38,7 +38,8 @@ const TextLayoutResult& Text::Layout() const {
     const TextShaper& shaper = provider.shaper();
     const bool kept = m_layoutInputs && m_layoutInputs->style == m_style &&
                       m_layoutInputs->language == m_language && SameArea(m_layoutInputs->area, area) &&
-                      m_layoutInputs->shaper == &shaper && m_layoutInputs->generation == provider.generation();
+                      m_layoutInputs->shaper == &shaper &&
+                      m_layoutInputs->generation == provider.generation();
     if (!kept) {
         const std::string& language = m_language.empty() ? provider.language() : m_language;
         m_layout = LayoutText(m_codePoints, m_style, area, shaper, language);

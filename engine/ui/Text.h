@@ -47,8 +47,8 @@ public:
     void SetLanguage(std::string language) { m_language = std::move(language); }
 
     // The glyph cells in the RectTransform's local space. Laid out again only when the text, its
-    // style, its rectangle, its language, the shaper or the shown language changed since the last call (texts are drawn every
-    // frame); the reference stays valid until the next call.
+    // style, its rectangle, its language, the shaper or the shown language changed since the last call (texts
+    // are drawn every frame); the reference stays valid until the next call.
     const TextLayoutResult& Layout() const;
 
     // The index of the link region under a screen point, or -1. camera is the camera the text's

@@ -5,15 +5,18 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "content/MenuContent.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
-#include "framework/initial_settings/ShownLanguage.h"
 #include "framework/TollvaneDefine.h"
 #include "framework/initial_settings/GlossaryDefine.h"
+#include "framework/initial_settings/ShownLanguage.h"
 #include "game/flow/MainGameUpdateManager.h"
+#include "tests/engine/text/TextFonts.h"
 #include "tests/game/flow/GameSceneFixture.h"
 #include "tools/autoplay/ScreenTour.h"
 
@@ -22,9 +25,10 @@ namespace {
 
 using Tollvane::ShownLanguage;
 
-// Texts meant to run past their box: the long legal bodies and the licences scroll, and the
-// privacy id is cut with an ellipsis by design (it is copied, not read).
-const std::set<std::string> kMeantToOverflow = {"Body", "LicenseText", "DeviceIdValue"};
+// Texts meant to be cut: the privacy id ends with an ellipsis when it is longer than its row (it
+// is copied, not read). The long legal bodies scroll: their rectangles grow with their text, so
+// they are checked like any other.
+const std::set<std::string> kMeantToOverflow = {"AdjustIdText"};
 // Glyph ink may reach a little past a cell (accents, Arabic hamza), in reference units.
 constexpr float kTolerance = 1.0f;
 
@@ -46,25 +50,32 @@ std::string PathOf(const engine::GameObject& object) {
     return path;
 }
 
-class EveryScreenFitsTest : public GameSceneFixture, public ::testing::WithParamInterface<int32_t> {
+class ScreenFitFixture : public GameSceneFixture {
 protected:
-    EveryScreenFitsTest() {
+    explicit ScreenFitFixture(int32_t language) {
+        // The game's own labels too, not their English stand-in.
+        std::filesystem::copy_file(testkit::GameAssetsFolder() / "Tollvane" / "GameLabelDefine.json",
+                                   resources().Root() / "Tollvane" / "GameLabelDefine.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        resources().UnloadAll();
         engine().Get<engine::FontMetricsProvider>().SetShaper(RealFonts());
-        ShownLanguage::SetRunLanguage(GetParam());
+        ShownLanguage::SetRunLanguage(language);
         ShownLanguage::Apply(engine());
     }
-    ~EveryScreenFitsTest() override { ShownLanguage::Reset(); }
+    ~ScreenFitFixture() override { ShownLanguage::Reset(); }
 
-    // Takes the steps as a player would, then checks every text on screen.
+    // Takes the steps as a player would.
+    void Take(const std::string& steps) {
+        auto& tour = engine().Provide(
+            std::make_unique<autoplay::ScreenTour>(engine(), *autoplay::ScreenTour::Parse(steps)));
+        ASSERT_TRUE(RunUntil([&tour] { return tour.done(); }, 120.0f));
+        ASSERT_FALSE(tour.failed()) << tour.error();
+    }
+    // Takes the steps, then checks every text on screen.
     void WalkAndCheck(const std::string& steps) {
         SCOPED_TRACE(steps);
-        if (!steps.empty()) {
-            auto& tour =
-                engine().Provide(std::make_unique<autoplay::ScreenTour>(engine(), *autoplay::ScreenTour::Parse(steps)));
-            ASSERT_TRUE(RunUntil([&tour] { return tour.done(); }, 120.0f));
-            ASSERT_FALSE(tour.failed()) << tour.error();
-        }
-        ExpectEveryTextFits(steps);
+        Take(steps);
+        if (!HasFatalFailure()) ExpectEveryTextFits(steps);
     }
 
     void ExpectEveryTextFits(const std::string& where) {
@@ -126,43 +137,121 @@ protected:
     size_t m_checked = 0;
 };
 
-TEST_P(EveryScreenFitsTest, TheWizardInTheUnitedStatesAndTheMenu) {
+class EveryScreenFitsTest : public ScreenFitFixture, public ::testing::WithParamInterface<int32_t> {
+protected:
+    EveryScreenFitsTest() : ScreenFitFixture(GetParam()) {}
+};
+
+std::string ColumnName(int32_t language) {
+    return std::string(Tollvane::GlossaryItemEntity::kColumnNames[static_cast<size_t>(language)]);
+}
+
+TEST_P(EveryScreenFitsTest, TheWizardInTheUnitedStates) {
     Launch();
     for (const char* steps : {
              "TitleButton",
              "UnitedStatesButton,SelectCountryPage/NextButton",
              "wheel:-5@StatePicker,SelectUsStatePage/NextButton",
-             "DateFormButton",
-             "key:Escape,SelectBirthDayPage/NextButton",
-             "TermsOfUseButton",
-             "key:Escape,LicensesButton",
-             "key:Escape,AndroidLink",
-             "key:Escape,AgreeButton",
+             "SelectBirthDayPage/NextButton",
+             "AgreeButton",
              "AddendumButton",
              "key:Escape,PrivacyPage_CCPA/DoNotSellButton",
              "key:Escape,PrivacyPage_CCPA/ConfirmButton",
-             "SystemButton",
-             "AndroidLinkButton",
-             "key:Escape,PrivacySettingButton",
-             "CopyButton,wait:0.2",
-             "key:Escape,LanguageRow",
-             "key:Escape,LegalButton",
-             "DecreePage/TermsOfUseButton",
-             "key:Escape,DecreePage/AddendumButton",
-             "key:Escape,DecreePage/LicensesButton",
-             "key:Escape,DecreePage/PrivacyPolicyButton",
-             "key:Escape,DecreePage/DoNotSellButton",
          }) {
         WalkAndCheck(steps);
         if (HasFatalFailure()) return;
     }
-    EXPECT_GT(m_checked, 200u) << "the screens' texts were checked";
+    EXPECT_GT(m_checked, 100u) << "the screens' texts were checked";
+}
+
+// A branch of the settings menu from the title after the wizard.
+struct MenuBranch {
+    const char* name;
+    std::vector<std::string> steps;  // checked after each
+};
+const MenuBranch kMenuBranches[] = {
+    {"Top", {"SystemButton"}},
+    {"PrivacySettings", {"SystemButton,PrivacySettingButton"}},
+    {"LanguageList", {"SystemButton,LanguageRow"}},
+    {"Legal", {"SystemButton,LegalButton", "DecreePage/TermsOfUseButton"}},
+    {"Addendum", {"SystemButton,LegalButton,DecreePage/AddendumButton"}},
+    {"Licenses", {"SystemButton,LegalButton,DecreePage/LicensesButton"}},
+    {"PrivacyPolicy", {"SystemButton,LegalButton,DecreePage/PrivacyPolicyButton"}},
+    {"DoNotSell", {"SystemButton,LegalButton,DecreePage/DoNotSellButton"}},
+};
+
+class EveryMenuPageFitsTest : public ScreenFitFixture,
+                              public ::testing::WithParamInterface<std::tuple<int32_t, MenuBranch>> {
+protected:
+    EveryMenuPageFitsTest() : ScreenFitFixture(std::get<0>(GetParam())) {}
+};
+
+TEST_P(EveryMenuPageFitsTest, AfterTheWizard) {
+    Launch();
+    Take(
+        "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton,AgreeButton,PrivacyPage_Other/"
+        "ConfirmButton");
+    for (const std::string& steps : std::get<1>(GetParam()).steps) {
+        WalkAndCheck(steps);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(m_checked, 10u) << "the screens' texts were checked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EveryMenuPageFitsTest,
+    ::testing::Combine(::testing::Range(0, static_cast<int32_t>(ShownLanguage::kLanguageCount)),
+                       ::testing::ValuesIn(kMenuBranches)),
+    [](const auto& info) {
+        return ColumnName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+// The language list shows each name in its own face, whatever the shown language.
+TEST_P(EveryScreenFitsTest, EachLanguageNameIsDrawnInItsOwnFace) {
+    Launch();
+    WalkAndCheck(
+        "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton,AgreeButton,PrivacyPage_Other/"
+        "ConfirmButton,SystemButton,LanguageRow");
+    const struct {
+        const char* entry;
+        const char* script;
+        const char* faceLanguage;
+    } names[] = {
+        {"Language0", "Hani", "ja"},
+        {"Language16", "Hang", "ko"},
+        {"Language17", "Hani", "zh-Hans"},
+        {"Language18", "Hani", "zh-Hant"},
+    };
+    for (const auto& name : names) {
+        engine::GameObject* entry = FindActive(name.entry);
+        ASSERT_NE(entry, nullptr) << name.entry;
+        const engine::Text& label = *entry->GetComponentInChildren<engine::Text>();
+        size_t drawn = 0;
+        for (const engine::GlyphBox& glyph : label.Layout().glyphs) {
+            if (glyph.codePoint < 0x1100) continue;  // the tick and the spaces
+            EXPECT_EQ(glyph.face, tests::DefaultFaceFor(name.script, name.faceLanguage))
+                << label.displayText() << " U+" << std::hex << static_cast<uint32_t>(glyph.codePoint);
+            ++drawn;
+        }
+        EXPECT_GE(drawn, 2u) << label.displayText();
+    }
+}
+
+TEST_P(EveryScreenFitsTest, TheBirthdayForm) {
+    Launch();
+    WalkAndCheck(
+        "TitleButton,UnitedStatesButton,SelectCountryPage/NextButton,wheel:-5@StatePicker,"
+        "SelectUsStatePage/NextButton,DateFormButton");
 }
 
 TEST_P(EveryScreenFitsTest, TheWizardElsewhere) {
     Launch();
     for (const char* steps : {
-             "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton,AgreeButton",
+             "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton",
+             "TermsOfUseButton",
+             "key:Escape,LicensesButton",
+             "key:Escape,AndroidLink",
+             "key:Escape,AgreeButton",
              "PrivacyPage_Other/PrivacyPolicyButton",
          }) {
         WalkAndCheck(steps);
@@ -181,8 +270,7 @@ TEST_P(EveryScreenFitsTest, TheFailedResult) {
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreenFitsTest,
                          ::testing::Range(0, static_cast<int32_t>(ShownLanguage::kLanguageCount)),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
-                             return std::string(
-                                 Tollvane::GlossaryItemEntity::kColumnNames[static_cast<size_t>(info.param)]);
+                             return ColumnName(info.param);
                          });
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/text/GlyphAtlas.h"
@@ -216,8 +216,9 @@ bool IsArabicMark(char32_t c) {
 // Letters that join only the letter before them (alef, dal, reh, waw and their kin), and hamza,
 // which joins neither.
 bool JoinsTheNextLetter(char32_t c) {
-    static const std::u32string kRightJoiningOnly = U"\u0621\u0622\u0623\u0624\u0625\u0627\u0629\u062F"
-                                                    U"\u0630\u0631\u0632\u0648\u0671";
+    static const std::u32string kRightJoiningOnly =
+        U"\u0621\u0622\u0623\u0624\u0625\u0627\u0629\u062F"
+        U"\u0630\u0631\u0632\u0648\u0671";
     return IsArabicLetter(c) && kRightJoiningOnly.find(c) == std::u32string::npos;
 }
 
@@ -260,14 +261,16 @@ ArabicShaping ShapeArabic(const std::u32string& line) {
 
 TEST(FontLibraryTest, EveryArabicLabelIsJoinedAndReadsFromTheRight) {
     std::ifstream file(std::string(ZEPHRA_SOURCE_DIR) + "/assets/Tollvane/GameLabelDefine.json");
+    const nlohmann::json labels = nlohmann::json::parse(file);
     size_t pairs = 0;
-    for (const auto& row : nlohmann::json::parse(file).at("LabelSheet")) {
+    for (const auto& row : labels.at("LabelSheet")) {
         const std::u32string line = engine::DecodeUtf8(row.at("arabic").get<std::string>());
         const ArabicShaping shaping = ShapeArabic(line);
         for (size_t index : shaping.unjoined)
             ADD_FAILURE() << row.at("key") << ": letter " << index << " is not joined";
         EXPECT_TRUE(shaping.rightToLeft) << row.at("key");
-        for (size_t i = 0; i + 1 < line.size(); ++i) pairs += JoinsTheNextLetter(line[i]) && IsArabicLetter(line[i + 1]);
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            pairs += JoinsTheNextLetter(line[i]) && IsArabicLetter(line[i + 1]);
     }
     EXPECT_GT(pairs, 100u) << "the Arabic cells were read";
 }
