@@ -131,6 +131,9 @@ protected:
         (cleared ? MainGameUpdateManager::s_clearGame() : MainGameUpdateManager::s_failedGame())();
         ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 5.0f));
         Simulate(1.5f);  // the count-up and the ad offer
+        for (const char* shown : {"StageNo", "ScoreText", "CaughtText", "BestText"})
+            EXPECT_TRUE(Shown(shown)) << shown;
+        EXPECT_EQ(Shown("AdButton"), cleared) << "the ad is offered after a clear only";
         ExpectEveryTextFits(cleared ? "the clear" : "the failure");
     }
 
