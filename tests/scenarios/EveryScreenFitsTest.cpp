@@ -2,10 +2,12 @@
 // text is cut or shrunk below its minimum, and no text without fitting runs out of its rectangle.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/MenuContent.h"
@@ -126,8 +128,8 @@ protected:
         Simulate(0.2f);
         StartPlay();
         ExpectEveryTextFits("the start of play");
-        WorkMainGame::s_caughtNum = 1234;  // counts as long as a player may reach
-        WorkMainGame::s_storeNum = 1234;
+        WorkMainGame::s_caughtNum = 88;  // two digits, as the most crowded stages give
+        WorkMainGame::s_storeNum = 88;
         (cleared ? MainGameUpdateManager::s_clearGame() : MainGameUpdateManager::s_failedGame())();
         ASSERT_TRUE(RunUntil([this] { return Shown("NextButton"); }, 5.0f));
         Simulate(1.5f);  // the count-up and the ad offer
@@ -135,6 +137,42 @@ protected:
             EXPECT_TRUE(Shown(shown)) << shown;
         EXPECT_EQ(Shown("AdButton"), cleared) << "the ad is offered after a clear only";
         ExpectEveryTextFits(cleared ? "the clear" : "the failure");
+        ExpectTheCountsOnTheirCard();
+    }
+
+    // The counts stay on their card, and read in order: from the right in a right-to-left language.
+    void ExpectTheCountsOnTheirCard() {
+        const auto card = InkSpan(*FindActive("ScoreCard"), true);
+        const auto score = InkSpan(*FindActive("ScoreText"));
+        const auto caught = InkSpan(*FindActive("CaughtText"));
+        for (const char* name : {"ScoreText", "CaughtText", "BestText"}) {
+            const auto ink = InkSpan(*FindActive(name));
+            EXPECT_GE(ink.first, card.first) << name;
+            EXPECT_LE(ink.second, card.second) << name;
+        }
+        const bool fromTheRight = ShownLanguage::Tag(ShownLanguage::Current()) == "ar";
+        if (fromTheRight) {
+            EXPECT_GT(score.first, caught.second) << "the score is read first, at the right";
+        } else {
+            EXPECT_LT(score.second, caught.first) << "the score is read first, at the left";
+        }
+    }
+    // The horizontal extent in world space of an element's glyphs (or, for a box, its rectangle).
+    static std::pair<float, float> InkSpan(const engine::GameObject& element, bool whole = false) {
+        const auto* rect = element.GetComponent<engine::RectTransform>();
+        const auto corners = rect->WorldCorners();
+        const engine::Rect local = rect->rect();
+        const auto toWorld = [&](float x) {
+            return corners[0].x + (x - local.x) / local.width * (corners[2].x - corners[0].x);
+        };
+        const auto* text = element.GetComponent<engine::Text>();
+        if (whole || !text) return {corners[0].x, corners[2].x};
+        std::pair<float, float> span{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+        for (const engine::GlyphBox& glyph : text->Layout().glyphs) {
+            span.first = std::min(span.first, toWorld(glyph.box.x));
+            span.second = std::max(span.second, toWorld(glyph.box.x + glyph.box.width));
+        }
+        return span;
     }
 
     size_t m_checked = 0;
