@@ -64,6 +64,7 @@ constexpr float kScoreDetailSize = 52.0f;
 constexpr float kScoreSplitX = 110.0f;
 constexpr float kScoreGap = 24.0f;
 constexpr float kScoreCardHalfWidth = 500.0f;
+constexpr float kLogoCornerRadius = 48.0f;
 constexpr float kAdLabelSize = 42.0f;
 
 engine::Template TemplateNamed(const GameObject& root, std::string_view name) {
@@ -92,12 +93,13 @@ engine::Text& MakeResultText(GameObject& parent, std::string name, float size, e
 // A logo: a rounded plate with a large word on it, resting at local x 0.
 engine::Image& MakeLogo(GameObject& parent, std::string name, std::string word, engine::Color plate,
                         engine::Color lettering) {
-    engine::Image& logo = Style::MakeBox(parent, std::move(name), plate, 48.0f);
+    engine::Image& logo = Style::MakeBox(parent, std::move(name), plate, kLogoCornerRadius);
     logo.SetRaycastTarget(false);
     logo.rectTransform()->SetSizeDelta({860.0f, 260.0f});
     logo.rectTransform()->SetAnchoredPosition({0.0f, 380.0f});
     engine::Text& text = MakeBigText(logo.gameObject(), "Label", std::move(word), 96.0f, lettering);
-    text.rectTransform()->Stretch();
+    // Clear of the rounded ends: a long word shrinks instead of touching them.
+    text.rectTransform()->Stretch(kLogoCornerRadius, 0.0f, kLogoCornerRadius, 0.0f);
     return logo;
 }
 
