@@ -140,24 +140,27 @@ def render_rows(table, folder):
                   goal="median < 8 ms", met=median_ms < 8.0)
 
 
-def screen_median_ms(folder, screen):
-    """The median over the alternated runs of one screen's render median, or None."""
-    medians = []
+def screen_medians_ms(folder, screen):
+    """The medians over the runs of one screen of its English and its other language's render
+    medians, or (None, None)."""
+    english, other = [], []
     for path in sorted(folder.glob(f"text.{screen}.*.json")):
         for run in json.loads(path.read_text()).get("benchmarks", []):
-            if "median_ms" in run and not run.get("error_occurred"):
-                medians.append(run["median_ms"])
-    return statistics.median(medians) if medians else None
+            if "alternate_median_ms" in run and not run.get("error_occurred"):
+                english.append(run["median_ms"])
+                other.append(run["alternate_median_ms"])
+    if not english:
+        return None, None
+    return statistics.median(english), statistics.median(other)
 
 
 def text_rows(table, folder):
     for screen, name in (("Title", "title"), ("Menu", "settings menu")):
-        english = screen_median_ms(folder, screen)
         for language in ("Japanese", "Arabic"):
-            other = screen_median_ms(folder, screen + language)
+            english, other = screen_medians_ms(folder, f"{screen}EnglishAnd{language}")
             ratio = ratio_of(other, english)
-            table.add(f"Frame time, {name} in {language}, 540 × 960, one core: median of alternated runs",
-                      fmt(other, "ms", 3), f"in English {fmt(english, 'ms', 3)}", ratio, "≤ 1.1×",
+            table.add(f"Frame time, {name} in {language}, 540 × 960, one core: median, switched to and fro",
+                      fmt(other, "ms", 2), f"in English {fmt(english, 'ms', 2)}", ratio, "≤ 1.1×",
                       None if ratio is None else ratio <= 1.1)
 
 
