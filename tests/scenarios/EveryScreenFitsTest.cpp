@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "content/MenuContent.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
