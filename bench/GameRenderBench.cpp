@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/platform/window/GameWindow.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "framework/initial_settings/ShownLanguage.h"
 #include "game/flow/MainGameSequence.h"
 #include "game/flow/MainGameUpdateManager.h"
 #include "launcher/Startup.h"
@@ -272,7 +274,13 @@ BENCHMARK(BM_GameRenderFrame)->Iterations(kMeasuredFrames)->UseManualTime()->Uni
 // The title screen, and the settings menu over it, reached by a tour of taps from a fresh install:
 // the render part of a frame with only the UI's text and the scene behind it changing.
 // storedLanguage: the glossary column stored as the player's language before the start (-1: none).
-void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, int storedLanguage) {
+// alternateLanguage: another glossary column the screen switches to and back every
+// kAlternateFrames frames (-1: none), for a comparison that the machine's drift hits alike; the
+// first kSettleFrames after each switch (the texts laid out again, new glyphs uploaded) are left out.
+constexpr int kAlternateFrames = 30;
+constexpr int kSettleFrames = 3;
+void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, int storedLanguage,
+                          int alternateLanguage) {
     engine::GameWindow::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -309,13 +317,30 @@ void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, 
         return;
     }
     std::vector<double> render;
+    std::vector<double> alternate;
+    int64_t index = 0;
     for (auto _ : state) {
+        const int64_t phase = index % (2 * kAlternateFrames);
+        if (alternateLanguage >= 0 && phase % kAlternateFrames == 0) {
+            Tollvane::ShownLanguage::SetRunLanguage(phase == 0 ? std::nullopt
+                                                               : std::optional<int32_t>(alternateLanguage));
+            Tollvane::ShownLanguage::Apply(engine);
+        }
         const FrameSample sample = frame.Run();
-        render.push_back(sample.renderMs);
+        const bool settled = phase % kAlternateFrames >= kSettleFrames;
+        if (alternateLanguage < 0 || (settled && phase < kAlternateFrames)) render.push_back(sample.renderMs);
+        if (alternateLanguage >= 0 && settled && phase >= kAlternateFrames)
+            alternate.push_back(sample.renderMs);
         state.SetIterationTime(sample.renderMs / 1000.0);
+        ++index;
     }
+    Tollvane::ShownLanguage::Reset();
     state.counters["median_ms"] = Percentile(render, 0.5);
     state.counters["p99_ms"] = Percentile(render, 0.99);
+    if (!alternate.empty()) {
+        state.counters["alternate_median_ms"] = Percentile(alternate, 0.5);
+        state.counters["alternate_ratio"] = Percentile(alternate, 0.5) / Percentile(render, 0.5);
+    }
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     if (const char* path = std::getenv("ZEPHRA_RENDER_BENCH_SHOT"))
         engine::WritePng(path, renderer.ReadPixels());
@@ -326,20 +351,39 @@ const std::string kToTitle =
     "ConfirmButton";
 const std::string kToTerms = "TitleButton,OtherCountriesButton,SelectCountryPage/NextButton";
 constexpr int kJapanese = 0;  // the glossary's first column
-BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Title, kToTitle, -1)
+constexpr int kArabic = 15;
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Title, kToTitle, -1, -1)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Menu, kToTitle + ",SystemButton", -1)
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, Menu, kToTitle + ",SystemButton", -1, -1)
     ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The title and the menu switching between English and Japanese or Arabic in one run: the cost of
+// CJK and of shaped right-to-left text against the same screen in English.
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TitleEnglishAndJapanese, kToTitle, -1, kJapanese)
+    ->Iterations(1200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TitleEnglishAndArabic, kToTitle, -1, kArabic)
+    ->Iterations(1200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, MenuEnglishAndJapanese, kToTitle + ",SystemButton", -1, kJapanese)
+    ->Iterations(1200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, MenuEnglishAndArabic, kToTitle + ",SystemButton", -1, kArabic)
+    ->Iterations(1200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // The wizard's terms page in English and in Japanese: the cost of a CJK screen.
-BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TermsEnglish, kToTerms, -1)
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TermsEnglish, kToTerms, -1, -1)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TermsJapanese, kToTerms, kJapanese)
+BENCHMARK_CAPTURE(BM_ScreenRenderFrame, TermsJapanese, kToTerms, kJapanese, -1)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

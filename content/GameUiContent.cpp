@@ -4,6 +4,7 @@
 
 #include "content/LabelText.h"
 #include "content/MenuContent.h"
+#include "content/ReadingSide.h"
 #include "content/ResultBackdrop.h"
 #include "content/UiStyle.h"
 #include "content/WizardContent.h"
@@ -62,6 +63,8 @@ constexpr float kScoreDetailSize = 52.0f;
 // reads as one centred line for the common two-digit counts.
 constexpr float kScoreSplitX = 110.0f;
 constexpr float kScoreGap = 24.0f;
+constexpr float kScoreCardHalfWidth = 500.0f;
+constexpr float kLogoCornerRadius = 48.0f;
 constexpr float kAdLabelSize = 42.0f;
 
 engine::Template TemplateNamed(const GameObject& root, std::string_view name) {
@@ -90,12 +93,13 @@ engine::Text& MakeResultText(GameObject& parent, std::string name, float size, e
 // A logo: a rounded plate with a large word on it, resting at local x 0.
 engine::Image& MakeLogo(GameObject& parent, std::string name, std::string word, engine::Color plate,
                         engine::Color lettering) {
-    engine::Image& logo = Style::MakeBox(parent, std::move(name), plate, 48.0f);
+    engine::Image& logo = Style::MakeBox(parent, std::move(name), plate, kLogoCornerRadius);
     logo.SetRaycastTarget(false);
     logo.rectTransform()->SetSizeDelta({860.0f, 260.0f});
     logo.rectTransform()->SetAnchoredPosition({0.0f, 380.0f});
     engine::Text& text = MakeBigText(logo.gameObject(), "Label", std::move(word), 96.0f, lettering);
-    text.rectTransform()->Stretch();
+    // Clear of the rounded ends: a long word shrinks instead of touching them.
+    text.rectTransform()->Stretch(kLogoCornerRadius, 0.0f, kLogoCornerRadius, 0.0f);
     return logo;
 }
 
@@ -160,16 +164,20 @@ void BuildMainGameInGameUI(GameObject& root) {
     // A dark card under the counts keeps them clear of whatever of the stage shows behind.
     engine::Image& card = Style::MakeBox(display, "ScoreCard", kScoreCard, 40.0f);
     card.SetRaycastTarget(false);
-    card.rectTransform()->SetSizeDelta({920.0f, kScoreY - kBestY + 1.6f * kScoreSize});
+    card.rectTransform()->SetSizeDelta({2.0f * kScoreCardHalfWidth, kScoreY - kBestY + 1.6f * kScoreSize});
     card.rectTransform()->SetAnchoredPosition({0.0f, 0.5f * (kScoreY + kBestY)});
-    const float scoreWidth = 620.0f;
+    // Both counts end inside the card: a long one shrinks rather than running past it.
+    const float scoreWidth = kScoreSplitX + kScoreCardHalfWidth - kScoreGap;
     engine::Text& score =
         MakeResultText(display, "ScoreText", kScoreSize, kScoreText, engine::TextAnchor::MiddleRight,
                        {kScoreSplitX - 0.5f * scoreWidth, kScoreY}, scoreWidth);
-    const float caughtWidth = 420.0f;
+    const float caughtWidth = kScoreCardHalfWidth - kScoreGap - (kScoreSplitX + kScoreGap);
     engine::Text& caught =
         MakeResultText(display, "CaughtText", kScoreDetailSize, kScoreDetail, engine::TextAnchor::MiddleLeft,
                        {kScoreSplitX + kScoreGap + 0.5f * caughtWidth, kScoreY - 8.0f}, caughtWidth);
+    // Read from the right, the caught count goes left of the score.
+    score.gameObject().AddComponent<ReadingSide>().Apply();
+    caught.gameObject().AddComponent<ReadingSide>().Apply();
     engine::Text& best = MakeResultText(display, "BestText", kScoreDetailSize, kBestText,
                                         engine::TextAnchor::MiddleCenter, {0.0f, kBestY}, 900.0f);
 

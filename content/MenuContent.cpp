@@ -280,6 +280,8 @@ GameObject& MakeLanguageList(GameObject& top) {
                                           Style::ButtonRole::Secondary);
         RectOf(entry).SetSizeDelta({Style::kButtonWidth, kListRowHeight});
         Text& label = *entry.gameObject().GetComponentInChildren<Text>(true);
+        // Its own name in its own face: 简体中文 and 繁體中文 differ in more than their characters.
+        label.SetLanguage(std::string(Tollvane::ShownLanguage::Tag(language)));
         label.gameObject()
             .AddComponent<Tollvane::ShownLanguageText>(Tollvane::ShownLanguageText::Settings{
                 [language, suggested] { return ListEntryText(language, suggested); }})

@@ -145,6 +145,30 @@ def render_rows(table, folder):
                   goal="median < 8 ms", met=median_ms < 8.0)
 
 
+def screen_medians_ms(folder, screen):
+    """Over the runs of one screen: the medians of its English and its other language's render
+    medians, and of each run's ratio of the two (each run's pair saw the same load), or Nones."""
+    english, other, ratios = [], [], []
+    for path in sorted(folder.glob(f"text.{screen}.*.json")):
+        for run in json.loads(path.read_text()).get("benchmarks", []):
+            if "alternate_median_ms" in run and not run.get("error_occurred"):
+                english.append(run["median_ms"])
+                other.append(run["alternate_median_ms"])
+                ratios.append(run["alternate_ratio"])
+    if not english:
+        return None, None, None
+    return statistics.median(english), statistics.median(other), statistics.median(ratios)
+
+
+def text_rows(table, folder):
+    for screen, name in (("Title", "title"), ("Menu", "settings menu")):
+        for language in ("Japanese", "Arabic"):
+            english, other, ratio = screen_medians_ms(folder, f"{screen}EnglishAnd{language}")
+            table.add(f"Frame time, {name} in {language}, 540 × 960, one core: switched with English in each run",
+                      fmt(other, "ms", 2), f"in English {fmt(english, 'ms', 2)}", ratio, "≤ 1.1×",
+                      None if ratio is None else ratio <= 1.1)
+
+
 def memory_rows(table, folder, game_runs):
     every_stage = process_runs(folder, "all")
     if every_stage:
@@ -204,6 +228,7 @@ def main():
     table = Table()
     game_runs = game_rows(table, folder)
     render_rows(table, folder)
+    text_rows(table, folder)
     memory_rows(table, folder, game_runs)
     audio_rows(table, game_runs)
     layer_rows(table, folder)

@@ -37,11 +37,13 @@ const TextLayoutResult& Text::Layout() const {
     const FontMetricsProvider& provider = engine().Get<FontMetricsProvider>();
     const TextShaper& shaper = provider.shaper();
     const bool kept = m_layoutInputs && m_layoutInputs->style == m_style &&
-                      SameArea(m_layoutInputs->area, area) && m_layoutInputs->shaper == &shaper &&
+                      m_layoutInputs->language == m_language && SameArea(m_layoutInputs->area, area) &&
+                      m_layoutInputs->shaper == &shaper &&
                       m_layoutInputs->generation == provider.generation();
     if (!kept) {
-        m_layout = LayoutText(m_codePoints, m_style, area, shaper, provider.language());
-        m_layoutInputs = LayoutInputs{m_style, area, &shaper, provider.generation()};
+        const std::string& language = m_language.empty() ? provider.language() : m_language;
+        m_layout = LayoutText(m_codePoints, m_style, area, shaper, language);
+        m_layoutInputs = LayoutInputs{m_style, m_language, area, &shaper, provider.generation()};
     }
     return m_layout;
 }

@@ -40,10 +40,15 @@ public:
         m_style.minFontSize = minFontSize;
     }
     const TextStyle& style() const { return m_style; }
+    // A BCP 47 tag the text is laid out in instead of the provider's language, such as a
+    // language's own name in a list of languages (its Han drawn in that language's face); empty:
+    // the provider's.
+    const std::string& language() const { return m_language; }
+    void SetLanguage(std::string language) { m_language = std::move(language); }
 
     // The glyph cells in the RectTransform's local space. Laid out again only when the text, its
-    // style, its rectangle, the shaper or the language changed since the last call (texts are drawn every
-    // frame); the reference stays valid until the next call.
+    // style, its rectangle, its language, the shaper or the shown language changed since the last call (texts
+    // are drawn every frame); the reference stays valid until the next call.
     const TextLayoutResult& Layout() const;
 
     // The index of the link region under a screen point, or -1. camera is the camera the text's
@@ -60,10 +65,12 @@ private:
     ParsedText m_parsed;
     std::u32string m_codePoints;
     TextStyle m_style;
+    std::string m_language;
 
     // The last layout and what it was made from.
     struct LayoutInputs {
         TextStyle style;
+        std::string language;
         Rect area;
         const TextShaper* shaper = nullptr;
         uint64_t generation = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/text/GlyphAtlas.h"
@@ -183,6 +184,11 @@ TEST_F(AssetTextTest, EveryCellIsDrawnInItsLanguage) {
         }
     }
     for (const auto& state : settings.at("m_usStateNames")) ExpectDrawn(state, "en-US", "state");
+    for (const auto& row : Asset("GameLabelDefine").at("LabelSheet")) {
+        for (const auto& [column, text] : row.items()) {
+            if (column != "key") ExpectDrawn(text, LanguageOf(column), "label " + column);
+        }
+    }
     EXPECT_GT(m_cells, 1000u);  // the assets were read, not skipped
     // All of them fit in one atlas at once.
     EXPECT_EQ(m_log.Count("glyph atlas: full"), 0u);
@@ -199,6 +205,74 @@ TEST(FontLibraryTest, ArabicLettersShapeToTheirJoinedForms) {
         EXPECT_EQ(glyph.face, alone[0].face);
         EXPECT_NE(glyph.glyph, alone[0].glyph) << "letter " << glyph.cluster << " is not joined";
     }
+}
+
+bool IsArabicLetter(char32_t c) {
+    return (c >= 0x0620 && c <= 0x064A) || (c >= 0x0671 && c <= 0x06D3);
+}
+bool IsArabicMark(char32_t c) {
+    return (c >= 0x064B && c <= 0x065F) || c == 0x0670;
+}
+// Letters that join only the letter before them (alef, dal, reh, waw and their kin), and hamza,
+// which joins neither.
+bool JoinsTheNextLetter(char32_t c) {
+    static const std::u32string kRightJoiningOnly =
+        U"\u0621\u0622\u0623\u0624\u0625\u0627\u0629\u062F"
+        U"\u0630\u0631\u0632\u0648\u0671";
+    return IsArabicLetter(c) && kRightJoiningOnly.find(c) == std::u32string::npos;
+}
+
+// The letters of the line that stand in their isolated form although a neighbour joins them, and
+// whether its Arabic letters read from the right.
+struct ArabicShaping {
+    std::vector<size_t> unjoined;
+    bool rightToLeft = true;
+};
+ArabicShaping ShapeArabic(const std::u32string& line) {
+    const std::vector<ShapedGlyph> glyphs = Shaped(DefaultFonts(), line, "ar");
+    const auto joinedForm = [&](size_t index) {
+        const uint32_t isolated = Shaped(DefaultFonts(), line.substr(index, 1), "ar").front().glyph;
+        bool drawn = false;
+        for (const ShapedGlyph& glyph : glyphs) {
+            if (glyph.cluster != index) continue;
+            drawn = true;
+            if (glyph.glyph != isolated) return true;
+        }
+        return !drawn;  // merged into a ligature with its neighbour
+    };
+    ArabicShaping result;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (!JoinsTheNextLetter(line[i])) continue;
+        size_t next = i + 1;
+        while (next < line.size() && IsArabicMark(line[next])) ++next;
+        if (next == line.size() || !IsArabicLetter(line[next]) || line[next] == U'\u0621') continue;
+        if (!joinedForm(i)) result.unjoined.push_back(i);
+        if (!joinedForm(next)) result.unjoined.push_back(next);
+    }
+    // Left to right on screen, the letters come last to first.
+    std::optional<uint32_t> previous;
+    for (const ShapedGlyph& glyph : glyphs) {
+        if (!IsArabicLetter(line[glyph.cluster]) || previous == glyph.cluster) continue;
+        if (previous && glyph.cluster > *previous) result.rightToLeft = false;
+        previous = glyph.cluster;
+    }
+    return result;
+}
+
+TEST(FontLibraryTest, EveryArabicLabelIsJoinedAndReadsFromTheRight) {
+    std::ifstream file(std::string(ZEPHRA_SOURCE_DIR) + "/assets/Tollvane/GameLabelDefine.json");
+    const nlohmann::json labels = nlohmann::json::parse(file);
+    size_t pairs = 0;
+    for (const auto& row : labels.at("LabelSheet")) {
+        const std::u32string line = engine::DecodeUtf8(row.at("arabic").get<std::string>());
+        const ArabicShaping shaping = ShapeArabic(line);
+        for (size_t index : shaping.unjoined)
+            ADD_FAILURE() << row.at("key") << ": letter " << index << " is not joined";
+        EXPECT_TRUE(shaping.rightToLeft) << row.at("key");
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            pairs += JoinsTheNextLetter(line[i]) && IsArabicLetter(line[i + 1]);
+    }
+    EXPECT_GT(pairs, 100u) << "the Arabic cells were read";
 }
 
 TEST(FontLibraryTest, MixedDirectionsComeOutInVisualOrder) {

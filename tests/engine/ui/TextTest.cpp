@@ -140,6 +140,33 @@ TEST_F(TextTest, KeepsItsLayoutUntilTheRectangleOrTheShaperChange) {
     EXPECT_FLOAT_EQ(label.Layout().glyphs[20].box.x, 200.0f);
 }
 
+// Draws every glyph with a face numbered after the language's first letter, as a font library
+// picks the Han face by language.
+class LanguageFaceShaper : public testing_shapers::AdvanceShaper {
+public:
+    LanguageFaceShaper() : AdvanceShaper([](char32_t) { return 0.5f; }) {}
+    void Shape(std::u32string_view line, std::string_view language,
+               std::vector<engine::ShapedGlyph>& out) const override {
+        AdvanceShaper::Shape(line, language, out);
+        for (engine::ShapedGlyph& glyph : out) glyph.face = language.empty() ? 0 : language[0];
+    }
+};
+
+TEST_F(TextTest, ItsOwnLanguageWinsOverTheShownOneAndIsPartOfWhatItsLayoutKeeps) {
+    auto& provider = engine().Get<engine::FontMetricsProvider>();
+    provider.SetShaper(std::make_shared<LanguageFaceShaper>());
+    provider.SetLanguage("en");
+    engine::Canvas& canvas = MakeCanvas();
+    engine::Text& name = MakeText(canvas, "直");
+    EXPECT_EQ(name.Layout().glyphs[0].face, 'e');
+    name.SetLanguage("zh-Hant");
+    EXPECT_EQ(name.Layout().glyphs[0].face, 'z') << "laid out again for its own language";
+    provider.SetLanguage("ja");
+    EXPECT_EQ(name.Layout().glyphs[0].face, 'z') << "the shown language does not reach it";
+    name.SetLanguage("");
+    EXPECT_EQ(name.Layout().glyphs[0].face, 'j') << "without one it follows the shown language";
+}
+
 TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     engine::Canvas& canvas = MakeCanvas();
     engine::Text& label = MakeText(canvas, "ab");

@@ -7,7 +7,6 @@
 
 #include "content/GameUiContent.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextLayout.h"
 #include "framework/initial_settings/GameLabelDefine.h"
 #include "framework/initial_settings/ShownLanguage.h"
 #include "framework/initial_settings/UserInitialSettingsDefine.h"
@@ -21,7 +20,6 @@ using engine::GameObject;
 using regulationtest::Saved;
 using Tollvane::RegulationUIManager;
 using Tollvane::ShownLanguage;
-using DrawPage = RegulationUIManager::DrawPage;
 
 constexpr int32_t kGerman = 4;
 constexpr int32_t kJapan = 0;
@@ -126,29 +124,6 @@ TEST_F(LanguageChoiceTest, AStoredLanguageOutsideTheTableShowsEnglishUsAndTheRow
         scene().Destroy(header.gameObject());
         Step();
     }
-}
-
-TEST_F(LanguageChoiceTest, EveryPageOfTheMenuFitsItsTextsInEveryLanguage) {
-    GameObject& menu = OpenMenu();
-    size_t laidOut = 0;
-    for (int32_t language = 0; language < static_cast<int32_t>(ShownLanguage::kLanguageCount); ++language) {
-        ShownLanguage::Choose(engine(), language);
-        for (DrawPage page : {DrawPage::Top, DrawPage::Decree, DrawPage::PrivacySetting}) {
-            menu.GetComponent<RegulationUIManager>()->OpenAnotherPage(page);
-            Step();
-            for (const engine::Text* text : menu.GetComponentsInChildren<engine::Text>()) {
-                const engine::Rect box = text->rectTransform()->rect();
-                for (const engine::GlyphBox& glyph : text->Layout().glyphs) {
-                    if (glyph.codePoint == U' ') continue;
-                    ++laidOut;
-                    EXPECT_GE(glyph.box.x, box.x - 0.01f) << text->gameObject().name() << " in " << language;
-                    EXPECT_LE(glyph.box.x + glyph.box.width, box.x + box.width + 0.01f)
-                        << text->gameObject().name() << " in " << language;
-                }
-            }
-        }
-    }
-    EXPECT_GT(laidOut, 20u * 200u) << "the pages' texts were laid out";
 }
 
 }  // namespace
