@@ -276,6 +276,7 @@ void BM_GameRenderFrame(benchmark::State& state, float scale) {
     state.counters["frame_allocs"] = static_cast<double>(frameAllocations) / count;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
+    state.counters["shadow_texels"] = static_cast<double>(renderer.stats().shadowTexels);
     state.counters["scale_median"] = Percentile(scales, 0.5);
     state.counters["scale_min"] = Percentile(scales, 0.0);
     // To look at the measured play: ZEPHRA_RENDER_BENCH_SHOT=file.png writes a frame after the

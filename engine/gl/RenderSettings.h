@@ -37,6 +37,7 @@ struct RenderStats {
     size_t triangles = 0;  // in every pass, shadows included
     size_t shadowCasters = 0;
     size_t particles = 0;
+    size_t shadowTexels = 0;   // of the shadow map drawn
     float renderScale = 1.0f;  // the 3D pass's share of the screen's width and height
 };
 
