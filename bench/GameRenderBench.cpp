@@ -9,7 +9,9 @@
 // The rest of the frame (physics, updates, routines, the bot) is outside it; "frame" times the
 // whole of engine.Frame with the swap. Counters: median and 99th percentile of both, frames
 // measured, people hanging, heap allocations per frame inside the render part and in the whole
-// frame, and the render scale's median and least over the measured frames.
+// frame, the render scale's median and least over the measured frames, and the median of the
+// process's CPU time per frame (Mesa's threads included; on a busy machine the figure that other
+// work moves least).
 // BM_GameRenderFrame draws the 3D pass at full scale; BM_GameRenderFrameAutoScale lets the
 // automatic render scale follow the whole frame's time against 1/60 s, as the window loop does.
 // BM_ScreenRenderFrame times the render part on the title screen and on the settings menu, reached
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +59,14 @@ constexpr int kHeight = 960;
 constexpr int kHangingToStart = 5;             // measuring starts once this many people hang
 constexpr int kMaxFramesToPlay = 60 * 60 * 2;  // the splash, wizard and title take far less
 constexpr int kMeasuredFrames = 900;           // 15 s of play
+
+// CPU time of the whole process (Mesa's threads too), ms: what a frame cost however busy the
+// machine is with other work.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -134,6 +145,7 @@ struct FrameSample {
     double renderMs = 0.0;
     double presentMs = 0.0;  // of renderMs: the swap (and any copy to the window)
     double frameMs = 0.0;
+    double frameCpuMs = 0.0;  // the process's CPU time in the frame
     size_t renderAllocations = 0;
     size_t frameAllocations = 0;
     float scale = 1.0f;  // of the 3D pass
@@ -155,6 +167,7 @@ public:
         m_engine.screen().height = m_window.framebufferHeight();
         const size_t allocationsAtStart = bench::AllocationCount();
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ProcessCpuMs();
         m_engine.Frame(kFrame);
         const size_t allocationsAtPresent = bench::AllocationCount();
         const Clock::time_point present = Clock::now();
@@ -162,12 +175,14 @@ public:
         m_window.SwapBuffers();
         m_renderer.Finish();
         const Clock::time_point end = Clock::now();
+        const double cpuEnd = ProcessCpuMs();
         const size_t allocationsAtEnd = bench::AllocationCount();
 
         FrameSample sample;
         sample.renderMs = Milliseconds(m_drawEnd - m_drawStart) + Milliseconds(end - present);
         sample.presentMs = Milliseconds(end - present);
         sample.frameMs = Milliseconds(end - start);
+        sample.frameCpuMs = cpuEnd - cpuStart;
         sample.renderAllocations =
             (m_drawEndAllocations - m_drawStartAllocations) + (allocationsAtEnd - allocationsAtPresent);
         sample.frameAllocations = allocationsAtEnd - allocationsAtStart;
@@ -251,6 +266,7 @@ void BM_GameRenderFrame(benchmark::State& state, float scale) {
     std::vector<double> whole;
     std::vector<double> present;
     std::vector<double> scales;
+    std::vector<double> cpu;
     size_t renderAllocations = 0;
     size_t frameAllocations = 0;
     for (const FrameSample& sample : samples) {
@@ -258,6 +274,7 @@ void BM_GameRenderFrame(benchmark::State& state, float scale) {
         whole.push_back(sample.frameMs);
         present.push_back(sample.presentMs);
         scales.push_back(sample.scale);
+        cpu.push_back(sample.frameCpuMs);
         renderAllocations += sample.renderAllocations;
         frameAllocations += sample.frameAllocations;
     }
@@ -267,6 +284,7 @@ void BM_GameRenderFrame(benchmark::State& state, float scale) {
     state.counters["present_median_ms"] = Percentile(present, 0.5);
     state.counters["frame_median_ms"] = Percentile(whole, 0.5);
     state.counters["frame_p99_ms"] = Percentile(whole, 0.99);
+    state.counters["frame_cpu_median_ms"] = Percentile(cpu, 0.5);
     state.counters["frames"] = static_cast<double>(samples.size());
     state.counters["stage"] = run.stageNo() + 1;
     state.counters["hanging_min"] = leastHanging;
@@ -287,6 +305,10 @@ void BM_GameRenderFrame(benchmark::State& state, float scale) {
     }
 }
 BENCHMARK_CAPTURE(BM_GameRenderFrame, FullScale, 1.0f)
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRenderFrame, Scale75, 0.75f)
     ->Iterations(kMeasuredFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
