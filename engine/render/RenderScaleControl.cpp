@@ -24,6 +24,7 @@ void RenderScaleControl::Judge(double median) {
         return;
     }
     const float current = scale();
+    if (m_windowsSinceUp <= kBounceWindows) ++m_windowsSinceUp;
     if (median > m_budget) {
         m_windowsWithRoom = 0;
         if (m_level == kLevels - 1) return;
@@ -32,7 +33,8 @@ void RenderScaleControl::Judge(double median) {
         const float fits = current * static_cast<float>(std::sqrt(m_budget / median));
         const int level = static_cast<int>(std::ceil((1.0f - fits) / kStep - 1e-4f));
         m_level = std::clamp(level, m_level + 1, kLevels - 1);
-        m_windowsToWait = std::min(m_windowsToWait * 2, kLongestWaitWindows);
+        const bool bounced = m_windowsSinceUp <= kBounceWindows;
+        m_windowsToWait = bounced ? std::min(m_windowsToWait * 2, kLongestWaitWindows) : kFirstWaitWindows;
         return;
     }
     if (m_level == 0) return;
@@ -44,6 +46,7 @@ void RenderScaleControl::Judge(double median) {
     }
     if (++m_windowsWithRoom < m_windowsToWait) return;
     m_windowsWithRoom = 0;
+    m_windowsSinceUp = 0;
     --m_level;
 }
 

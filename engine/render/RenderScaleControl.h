@@ -8,8 +8,10 @@ namespace engine {
 // times it is fed: when the frames of a window of them run over the budget it steps down (to the
 // step a picture that costs as the pixels do would fit, at least one), never below kLowest; when
 // they leave room for the next step up even at its larger picture, for long enough, it steps up
-// one. Each step down makes the next step up wait longer, so a frame time near a step's edge does
-// not swing the picture to and fro. Pure: the caller feeds the times (seconds).
+// one. A step down soon after a step up (the larger picture did not fit after all) makes the next
+// step up wait twice as long, so a frame time near a step's edge does not swing the picture to
+// and fro; a slow spell such as a scene load only delays the way back by its own length. Pure:
+// the caller feeds the times (seconds).
 class RenderScaleControl {
 public:
     static constexpr float kLowest = 0.6f;
@@ -29,6 +31,7 @@ private:
     static constexpr int kLevels = 9;  // 1.0 down to kLowest in kStep
     static constexpr int kFirstWaitWindows = 3;
     static constexpr int kLongestWaitWindows = 24;
+    static constexpr int kBounceWindows = 6;  // a step down this soon after a step up undoes it
     // Of the budget, what a step up must expect to leave unused.
     static constexpr double kRoomToStepUp = 0.85;
 
@@ -41,6 +44,7 @@ private:
     int m_count = 0;
     int m_windowsWithRoom = 0;
     int m_windowsToWait = kFirstWaitWindows;
+    int m_windowsSinceUp = kBounceWindows + 1;
 };
 
 }  // namespace engine

@@ -87,6 +87,30 @@ TEST(RenderScaleControlTest, AFrameTimeAtAStepsEdgeDoesNotSwing) {
     }
 }
 
+TEST(RenderScaleControlTest, AfterASlowSpellFullScaleComesBackSoon) {
+    RenderScaleControl control(kBudget);
+    FeedFrames(control, 100, Frame(4.0, 8.0));
+    FeedFrames(control, 3 * RenderScaleControl::kWindow, [](float) { return 0.150; });  // a scene load
+    EXPECT_FLOAT_EQ(control.scale(), RenderScaleControl::kLowest);
+    // Eight steps back up, each after a few windows with room: within ten seconds.
+    EXPECT_FLOAT_EQ(FeedFrames(control, 600, Frame(4.0, 8.0)), 1.0f);
+}
+
+TEST(RenderScaleControlTest, AStepUpThatDoesNotFitIsTriedLessAndLessOften) {
+    // The larger picture looks as if it fitted, but full scale costs far more than its pixels.
+    const auto cliff = [](float scale) { return scale > 0.97f ? 0.020 : 0.010; };
+    RenderScaleControl control(kBudget);
+    FeedFrames(control, 200, cliff);
+    int changes = 0;
+    float last = control.scale();
+    for (int i = 0; i < 3600; ++i) {
+        const float now = control.Feed(cliff(last));
+        if (now != last) ++changes;
+        last = now;
+    }
+    EXPECT_LT(changes, 24);  // once a second and more would be 120 changes
+}
+
 TEST(RenderScaleControlTest, SingleSlowFramesAndOddTimesChangeNothing) {
     RenderScaleControl control(kBudget);
     for (int i = 0; i < 400; ++i) {
