@@ -3,12 +3,17 @@
 // the autoplay bot playing it from a fresh install in fixed 1/60 s frames. Frames are measured
 // once people hang from the craft, until the play ends or enough frames are in.
 //
-// What "render" times, per frame: the engine's render phase (from just before the renderer's draw
-// to just after it, ended by glFinish so the software renderer's work is inside) plus the copy to
-// the window, the buffer swap and a second glFinish. The rest of the frame (physics, updates,
-// routines, the bot) is outside it; "frame" times the whole of engine.Frame with the copy and swap.
-// Counters: median and 99th percentile of both, frames measured, people hanging, and heap
-// allocations per frame inside the render part and in the whole frame.
+// The renderer draws straight into the window, as the window loop has it. What "render" times, per
+// frame: the engine's render phase (from just before the renderer's draw to just after it, ended by
+// glFinish so the software renderer's work is inside) plus the buffer swap and a second glFinish.
+// The rest of the frame (physics, updates, routines, the bot) is outside it; "frame" times the
+// whole of engine.Frame with the swap. Counters: median and 99th percentile of both, frames
+// measured, people hanging, heap allocations per frame inside the render part and in the whole
+// frame, the render scale's median and least over the measured frames, and the median of the
+// process's CPU time per frame (Mesa's threads included; on a busy machine the figure that other
+// work moves least).
+// BM_GameRenderFrame draws the 3D pass at full scale; BM_GameRenderFrameAutoScale lets the
+// automatic render scale follow the whole frame's time against 1/60 s, as the window loop does.
 // BM_ScreenRenderFrame times the render part on the title screen and on the settings menu, reached
 // by a tour of taps from a fresh install.
 #include <benchmark/benchmark.h>
@@ -18,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +61,14 @@ constexpr int kHeight = 960;
 constexpr int kHangingToStart = 5;             // measuring starts once this many people hang
 constexpr int kMaxFramesToPlay = 60 * 60 * 2;  // the splash, wizard and title take far less
 constexpr int kMeasuredFrames = 900;           // 15 s of play
+
+// CPU time of the whole process (Mesa's threads too), ms: what a frame cost however busy the
+// machine is with other work.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -131,10 +145,12 @@ private:
 
 struct FrameSample {
     double renderMs = 0.0;
-    double presentMs = 0.0;  // of renderMs: the copy to the window and the swap
+    double presentMs = 0.0;  // of renderMs: the swap (and any copy to the window)
     double frameMs = 0.0;
+    double frameCpuMs = 0.0;  // the process's CPU time in the frame
     size_t renderAllocations = 0;
     size_t frameAllocations = 0;
+    float scale = 1.0f;  // of the 3D pass
 };
 
 // One frame as the window loop runs it, timed in its parts.
@@ -153,6 +169,7 @@ public:
         m_engine.screen().height = m_window.framebufferHeight();
         const size_t allocationsAtStart = bench::AllocationCount();
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ProcessCpuMs();
         m_engine.Frame(kFrame);
         const size_t allocationsAtPresent = bench::AllocationCount();
         const Clock::time_point present = Clock::now();
@@ -160,15 +177,19 @@ public:
         m_window.SwapBuffers();
         m_renderer.Finish();
         const Clock::time_point end = Clock::now();
+        const double cpuEnd = ProcessCpuMs();
         const size_t allocationsAtEnd = bench::AllocationCount();
 
         FrameSample sample;
         sample.renderMs = Milliseconds(m_drawEnd - m_drawStart) + Milliseconds(end - present);
         sample.presentMs = Milliseconds(end - present);
         sample.frameMs = Milliseconds(end - start);
+        sample.frameCpuMs = cpuEnd - cpuStart;
         sample.renderAllocations =
             (m_drawEndAllocations - m_drawStartAllocations) + (allocationsAtEnd - allocationsAtPresent);
         sample.frameAllocations = allocationsAtEnd - allocationsAtStart;
+        sample.scale = m_renderer.stats().renderScale;
+        m_renderer.SetFrameTime(sample.frameMs / 1000.0);
         return sample;
     }
 
@@ -194,7 +215,8 @@ private:
     size_t m_drawEndAllocations = 0;
 };
 
-void BM_GameRenderFrame(benchmark::State& state) {
+// scale: the renderer's render scale (0: automatic).
+void BM_GameRenderFrame(benchmark::State& state, float scale) {
     engine::GameWindow::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -211,7 +233,11 @@ void BM_GameRenderFrame(benchmark::State& state) {
         state.SkipWithError("the game's assets are broken");
         return;
     }
-    engine::GlRenderer renderer(run.engine);
+    engine::RenderSettings drawing;
+    drawing.intoWindow = true;
+    drawing.renderScale = scale;
+    engine::GlRenderer renderer(run.engine, drawing);
+    renderer.SetFrameBudget(kFrame);
     TimedFrame frame(run.engine, *window, renderer);
     run.Start();
     for (int i = 0; i < kMaxFramesToPlay && !(run.InPlay() && GameRun::Hanging() >= kHangingToStart); ++i)
@@ -241,12 +267,16 @@ void BM_GameRenderFrame(benchmark::State& state) {
     std::vector<double> render;
     std::vector<double> whole;
     std::vector<double> present;
+    std::vector<double> scales;
+    std::vector<double> cpu;
     size_t renderAllocations = 0;
     size_t frameAllocations = 0;
     for (const FrameSample& sample : samples) {
         render.push_back(sample.renderMs);
         whole.push_back(sample.frameMs);
         present.push_back(sample.presentMs);
+        scales.push_back(sample.scale);
+        cpu.push_back(sample.frameCpuMs);
         renderAllocations += sample.renderAllocations;
         frameAllocations += sample.frameAllocations;
     }
@@ -256,6 +286,7 @@ void BM_GameRenderFrame(benchmark::State& state) {
     state.counters["present_median_ms"] = Percentile(present, 0.5);
     state.counters["frame_median_ms"] = Percentile(whole, 0.5);
     state.counters["frame_p99_ms"] = Percentile(whole, 0.99);
+    state.counters["frame_cpu_median_ms"] = Percentile(cpu, 0.5);
     state.counters["frames"] = static_cast<double>(samples.size());
     state.counters["stage"] = run.stageNo() + 1;
     state.counters["hanging_min"] = leastHanging;
@@ -265,11 +296,28 @@ void BM_GameRenderFrame(benchmark::State& state) {
     state.counters["frame_allocs"] = static_cast<double>(frameAllocations) / count;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
-    // To look at the measured play: ZEPHRA_RENDER_BENCH_SHOT=file.png writes the last frame there.
-    if (const char* path = std::getenv("ZEPHRA_RENDER_BENCH_SHOT"))
+    state.counters["shadow_texels"] = static_cast<double>(renderer.stats().shadowTexels);
+    state.counters["scale_median"] = Percentile(scales, 0.5);
+    state.counters["scale_min"] = Percentile(scales, 0.0);
+    // To look at the measured play: ZEPHRA_RENDER_BENCH_SHOT=file.png writes a frame after the
+    // measured ones there (read from the window before its swap).
+    if (const char* path = std::getenv("ZEPHRA_RENDER_BENCH_SHOT")) {
+        run.engine.Frame(kFrame);
         engine::WritePng(path, renderer.ReadPixels());
+    }
 }
-BENCHMARK(BM_GameRenderFrame)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRenderFrame, FullScale, 1.0f)
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRenderFrame, Scale75, 0.75f)
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRenderFrame, AutoScale, 0.0f)
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The title screen, and the settings menu over it, reached by a tour of taps from a fresh install:
 // the render part of a frame with only the UI's text and the scene behind it changing.
@@ -308,7 +356,9 @@ void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, 
         return;
     }
     auto& tour = engine.Provide(std::make_unique<autoplay::ScreenTour>(engine, std::move(*steps)));
-    engine::GlRenderer renderer(engine);
+    engine::RenderSettings drawing;
+    drawing.intoWindow = true;
+    engine::GlRenderer renderer(engine, drawing);
     TimedFrame frame(engine, *window, renderer);
     engine.scenes().LoadSceneNow(content::kLaunchScene);
     for (int i = 0; i < kMaxFramesToPlay && !tour.done() && !tour.failed(); ++i) frame.Run();
@@ -342,8 +392,10 @@ void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, 
         state.counters["alternate_ratio"] = Percentile(alternate, 0.5) / Percentile(render, 0.5);
     }
     state.counters["draw_calls"] = renderer.stats().drawCalls;
-    if (const char* path = std::getenv("ZEPHRA_RENDER_BENCH_SHOT"))
+    if (const char* path = std::getenv("ZEPHRA_RENDER_BENCH_SHOT")) {
+        engine.Frame(kFrame);
         engine::WritePng(path, renderer.ReadPixels());
+    }
 }
 
 const std::string kToTitle =

@@ -37,7 +37,8 @@ void BuildGround(engine::GameObject& stage, const std::vector<FloorBoxDesc>& flo
         ground.SetTag("Ground");
         ground.SetLayer(kGroundLayer);
         ground.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.size = box.size});
-        AddPiece(ground, {"Surface", "Box", "Ground", Vec3(0.0f), box.size});
+        // Nothing lies below the ground for it to shade; casting would only fill the shadow map.
+        AddPiece(ground, {"Surface", "Box", "Ground", Vec3(0.0f), box.size}).SetShadowCasting(false);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "engine/gl/RenderSettings.h"
+
 namespace launcher {
 namespace {
 
@@ -38,6 +40,13 @@ void AddWindowOptions(CLI::App& app, WindowOptions& options) {
                    "Render --frames frames (60 by default) in a hidden window, write the last as a PNG file "
                    "and quit; where no display exists run under xvfb-run -a")
         ->type_name("FILE")
+        ->excludes("--headless");
+    app.add_option("--render-scale", options.renderScale,
+                   "Draw the 3D world at this share of the window's width and height (0.25 to 1), the UI "
+                   "at full size; without it the share follows the frame time (1 down to 0.6), and "
+                   "screenshots are at full size")
+        ->type_name("S")
+        ->check(CLI::Range(engine::kLowestRenderScale, 1.0f))
         ->excludes("--headless");
 }
 

@@ -51,6 +51,7 @@ engine::WindowLoopOptions WindowLoopOptionsOf(engine::Engine& engine,
     window.height = options.window.height;
     window.frames = options.frames;
     window.screenshotPath = options.window.screenshotPath;
+    window.renderScale = options.window.renderScale;
     // A recording keeps the frame clock of a replay, so what it wrote plays back the same.
     if (!options.recordPath.empty()) window.fixedFrameLength = launcher::FixedFrameLength(options);
     if (!options.screenshotAt.empty()) {

@@ -129,20 +129,27 @@ def game_rows(table, folder):
 
 def render_rows(table, folder):
     label = "Frame time in a window, 540 × 960, Mesa software, busiest stage"
-    for suffix, how in (("", "Mesa's own threads"), (".one-core", "one core, one thread")):
-        runs = load_runs(folder, "GameRenderBench" + suffix)
-        if runs is None:
-            table.add(f"{label} ({how})", "not measured", "no GameRenderBench run", goal="median < 8 ms")
-            continue
-        measured = [run for run in runs if "median_ms" in run and not run.get("error_occurred")]
-        medians = [run for run in measured if run.get("aggregate_name") == "median"] or measured
-        if not medians:
-            table.add(f"{label} ({how})", "no figure", goal="median < 8 ms")
-            continue
-        run = medians[len(medians) // 2]
-        median_ms = run["median_ms"]
-        table.add(f"{label} ({how}): median", fmt(median_ms, "ms"), f"p99 {fmt(run.get('p99_ms'), 'ms')}",
-                  goal="median < 8 ms", met=median_ms < 8.0)
+    full = median_run(load_runs(folder, "GameRenderBench"),
+                      "BM_GameRenderFrame/FullScale/iterations:900/manual_time")
+    how = "Mesa's own threads, full scale"
+    if full is None:
+        table.add(f"{label} ({how})", "not measured", "no GameRenderBench run", goal="median < 8 ms")
+    else:
+        table.add(f"{label} ({how}): render, median", fmt(full["median_ms"], "ms"),
+                  f"whole frame {fmt(full.get('frame_median_ms'), 'ms')}, p99 {fmt(full.get('p99_ms'), 'ms')}",
+                  goal="median < 8 ms", met=full["median_ms"] < 8.0)
+    auto = median_run(load_runs(folder, "GameRenderBench.one-core"),
+                      "BM_GameRenderFrame/AutoScale/iterations:900/manual_time")
+    how = "one core, one thread, automatic render scale"
+    goal = "median < 16.7 ms at scale ≥ 0.75"
+    if auto is None:
+        table.add(f"{label} ({how})", "not measured", "no one-core GameRenderBench run", goal=goal)
+    else:
+        frame_ms = auto["frame_median_ms"]
+        scale = auto["scale_median"]
+        table.add(f"{label} ({how}): whole frame, median", fmt(frame_ms, "ms"),
+                  f"median scale {scale:.2f} (least {auto['scale_min']:.2f}), render {fmt(auto['median_ms'], 'ms')}",
+                  goal=goal, met=frame_ms < 16.7 and scale >= 0.75)
 
 
 def screen_medians_ms(folder, screen):

@@ -4,6 +4,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include <array>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -34,14 +35,14 @@ void GlDebugOverlay::CountShownFrame(double now) {
     m_shownSinceStart = 0;
 }
 
-void GlDebugOverlay::Draw(GlShapeBatch& shapes, Engine& engine, const RenderStats& previousFrame, int width,
-                          int height, RenderStats& stats) const {
+void GlDebugOverlay::Draw(GlShapeBatch& shapes, Engine& engine, const RenderStats& previousFrame,
+                          bool automaticScale, int width, int height, RenderStats& stats) const {
     size_t objects = 0;
     engine.scenes().ForEachScene([&](Scene& scene) { objects += scene.objectCount(); });
     const double ms = m_frameTime * 1000.0;
 
     // Fixed buffers: the overlay allocates nothing per frame.
-    std::array<std::array<char, 64>, 4> lines{};
+    std::array<std::array<char, 64>, 5> lines{};
     auto finish = [](auto result) { *result.out = '\0'; };
     constexpr size_t kRoom = 63;
     finish(fmt::format_to_n(lines[0].data(), kRoom, "{:.0f} fps shown, frame work {:.2f} ms",
@@ -50,6 +51,10 @@ void GlDebugOverlay::Draw(GlShapeBatch& shapes, Engine& engine, const RenderStat
     finish(fmt::format_to_n(lines[2].data(), kRoom, "draw calls {} ({} triangles)", previousFrame.drawCalls,
                             previousFrame.triangles));
     finish(fmt::format_to_n(lines[3].data(), kRoom, "objects {}", objects));
+    finish(fmt::format_to_n(lines[4].data(), kRoom, "render scale {:.2f} {} ({}x{})",
+                            previousFrame.renderScale, automaticScale ? "auto" : "fixed",
+                            std::lround(width * previousFrame.renderScale),
+                            std::lround(height * previousFrame.renderScale)));
 
     const float scale = std::max(static_cast<float>(height) / 960.0f, 0.5f);
     const float size = 18.0f * scale;

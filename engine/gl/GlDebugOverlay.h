@@ -10,8 +10,9 @@ class Engine;
 namespace engine::gl {
 
 // The developer's panel in the top-left corner: the frames shown per second and the time the work
-// of a frame took, physics steps this frame, draw calls and triangles of the previous frame, and
-// the number of objects alive. Drawn last, over everything.
+// of a frame took, physics steps this frame, draw calls and triangles of the previous frame, the
+// number of objects alive, and the render scale of the previous frame's 3D pass (automatic or
+// fixed). Drawn last, over everything.
 class GlDebugOverlay {
 public:
     // The real time of the last frame; smoothed so the number can be read.
@@ -22,8 +23,8 @@ public:
     // Pictures shown per second over the last whole second counted; 0 before the first one.
     double shownPerSecond() const { return m_shownPerSecond; }
 
-    void Draw(GlShapeBatch& shapes, Engine& engine, const RenderStats& previousFrame, int width, int height,
-              RenderStats& stats) const;
+    void Draw(GlShapeBatch& shapes, Engine& engine, const RenderStats& previousFrame, bool automaticScale,
+              int width, int height, RenderStats& stats) const;
 
 private:
     double m_frameTime = 0.0;

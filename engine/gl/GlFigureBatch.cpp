@@ -69,6 +69,7 @@ void GlFigureBatch::Add(const FigureParts& parts, const Mat4& world, const Vec3&
     figure.firstPart = m_parts.size();
     figure.layerBit = layerBit;
     figure.caster = caster;
+    figure.receiver = receive;
     figure.transparent = color.a < 1.0f;
     figure.centre = centre;
     figure.radius = kReach * std::max(height, 1e-3f);
@@ -92,8 +93,16 @@ void GlFigureBatch::Add(const FigureParts& parts, const Mat4& world, const Vec3&
 }
 
 void GlFigureBatch::EncapsulateCasters(Bounds& bounds) const {
+    Encapsulate(bounds, &Figure::caster);
+}
+
+void GlFigureBatch::EncapsulateReceivers(Bounds& bounds) const {
+    Encapsulate(bounds, &Figure::receiver);
+}
+
+void GlFigureBatch::Encapsulate(Bounds& bounds, bool Figure::*flag) const {
     for (const Figure& figure : m_figures) {
-        if (!figure.caster) continue;
+        if (!(figure.*flag)) continue;
         bounds.Encapsulate(figure.centre - Vec3(figure.radius));
         bounds.Encapsulate(figure.centre + Vec3(figure.radius));
     }

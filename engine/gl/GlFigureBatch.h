@@ -38,6 +38,8 @@ public:
     bool empty() const { return m_figures.empty(); }
     // Grows bounds by every figure that throws a shadow.
     void EncapsulateCasters(Bounds& bounds) const;
+    // Grows bounds by every figure that shadows darken.
+    void EncapsulateReceivers(Bounds& bounds) const;
     // Where the pass looks from: a point (a perspective camera) or along a direction (the light, an
     // orthographic camera). Triangles facing away from it are dropped before they are sent.
     struct Viewer {
@@ -56,6 +58,7 @@ private:
         float radius = 0.0f;
         uint32_t layerBit = 1;
         bool caster = false;
+        bool receiver = true;
         bool transparent = false;
     };
     struct Part {
@@ -75,6 +78,7 @@ private:
     };
 
     void Append(const Part& part, const Mesh& mesh, const Viewer& viewer);
+    void Encapsulate(Bounds& bounds, bool Figure::*flag) const;
 
     std::vector<Mesh> m_shapes;  // per level: torso, head, limb
     std::vector<Figure> m_figures;

@@ -46,37 +46,54 @@ void GlTarget::Bind() const {
     glViewport(0, 0, m_width, m_height);
 }
 
-void GlTarget::BlitTo(int windowWidth, int windowHeight) const {
+void GlTarget::BlitTo(GLuint framebuffer, int width, int height) const {
     if (m_width <= 0 || m_height <= 0) return;
+    glDisable(GL_SCISSOR_TEST);  // it would clip the copy
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      m_width == windowWidth && m_height == windowHeight ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      m_width == width && m_height == height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-RgbaImage GlTarget::Read() const {
+namespace {
+
+// The bound read framebuffer's pixels, top row first (GL counts rows from the bottom).
+RgbaImage ReadBound(int width, int height) {
     RgbaImage image;
-    if (m_width <= 0 || m_height <= 0) return image;
-    image.width = m_width;
-    image.height = m_height;
-    image.pixels.resize(static_cast<size_t>(m_width) * m_height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL counts rows from the bottom.
-    const size_t row = static_cast<size_t>(m_width) * 4;
+    const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> swap(row);
-    for (int y = 0; y < m_height / 2; ++y) {
+    for (int y = 0; y < height / 2; ++y) {
         uint8_t* top = image.pixels.data() + static_cast<size_t>(y) * row;
-        uint8_t* bottom = image.pixels.data() + static_cast<size_t>(m_height - 1 - y) * row;
+        uint8_t* bottom = image.pixels.data() + static_cast<size_t>(height - 1 - y) * row;
         std::memcpy(swap.data(), top, row);
         std::memcpy(top, bottom, row);
         std::memcpy(bottom, swap.data(), row);
     }
     return image;
+}
+
+}  // namespace
+
+RgbaImage GlTarget::Read() const {
+    if (m_width <= 0 || m_height <= 0) return {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    RgbaImage image = ReadBound(m_width, m_height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return image;
+}
+
+RgbaImage GlTarget::ReadWindow(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    return ReadBound(width, height);
 }
 
 }  // namespace engine::gl

@@ -19,8 +19,13 @@ public:
     bool Resize(int width, int height);
     // Binds it for drawing, over its whole size.
     void Bind() const;
-    void BlitTo(int windowWidth, int windowHeight) const;
+    // Copies the picture over the whole of framebuffer (0: the window), width x height, smoothed
+    // where the sizes differ.
+    void BlitTo(GLuint framebuffer, int width, int height) const;
     RgbaImage Read() const;
+    // The window's picture drawn so far (before the swap), width x height, top row first.
+    static RgbaImage ReadWindow(int width, int height);
+    GLuint framebuffer() const { return m_framebuffer; }
     int width() const { return m_width; }
     int height() const { return m_height; }
 

@@ -96,10 +96,12 @@ std::optional<PixelRect> GlUiPass::ClipOf(const std::vector<const RectTransform*
                      static_cast<int>(to.y - from.y)};
 }
 
-void GlUiPass::RenderCamera(const Camera& camera, RenderStats& stats) {
+void GlUiPass::RenderCamera(const Camera& camera, RenderStats& stats, CameraCanvases which) {
+    const bool plane = which != CameraCanvases::WorldSpace;
+    const bool world = which != CameraCanvases::CameraPlane;
     auto drawnHere = [&](const Item& item) {
-        return (item.kind == Kind::CameraPlane && item.camera == &camera) ||
-               (item.kind == Kind::World && (camera.cullingMask() & item.layerBit));
+        return (plane && item.kind == Kind::CameraPlane && item.camera == &camera) ||
+               (world && item.kind == Kind::World && (camera.cullingMask() & item.layerBit));
     };
     if (std::none_of(m_items.begin(), m_items.end(), drawnHere)) return;
     m_shapes.Begin(camera.ViewProjectionMatrix(), true, stats);

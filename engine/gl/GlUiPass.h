@@ -31,7 +31,10 @@ public:
     // Once per frame before the cameras: where each graphic is drawn, and its clip rectangle in
     // pixels of a width x height screen.
     void Collect(int width, int height);
-    void RenderCamera(const Camera& camera, RenderStats& stats);
+    // Which of a camera's canvases RenderCamera draws: a 3D pass drawn below full scale takes the
+    // world-space ones, depth-tested against it, and the camera-plane ones follow at full size.
+    enum class CameraCanvases { All, WorldSpace, CameraPlane };
+    void RenderCamera(const Camera& camera, RenderStats& stats, CameraCanvases which = CameraCanvases::All);
     void RenderOverlays(int width, int height, RenderStats& stats);
 
 private:

@@ -25,6 +25,9 @@ constexpr Color kDefaultColor{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr int kSweepInterval = 600;         // frames between freeing the GPU copies of dead meshes
 constexpr float kFineFigurePixels = 90.0f;  // figures taller than this on screen get the most detail
 constexpr float kCoarseFigurePixels = 35.0f;
+// The shadow map's sides grow and shrink in whole blocks of texels (the software renderer's tile),
+// so it is made again only now and then as the view moves.
+constexpr int kShadowTexelBlock = 64;
 
 Vec3 Rgb(const Color& color, float scale = 1.0f) {
     return Vec3(color.r, color.g, color.b) * scale;
@@ -105,8 +108,6 @@ GlWorldPass::GlWorldPass(const RenderSettings& settings)
     m_shadowSize = std::clamp(m_settings.shadowMapSize, 256, 8192);
     glGenTextures(1, &m_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_shadowSize, m_shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Beyond the map everything is lit: the border is as far from the light as depth goes.
@@ -117,6 +118,19 @@ GlWorldPass::GlWorldPass(const RenderSettings& settings)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &m_shadowFramebuffer);
+    ResizeShadowMap(m_shadowSize, m_shadowSize);
+}
+
+void GlWorldPass::ResizeShadowMap(int width, int height) {
+    width = std::clamp(width, 1, m_shadowSize);
+    height = std::clamp(height, 1, m_shadowSize);
+    if (width == m_shadowWidth && height == m_shadowHeight) return;
+    m_shadowWidth = width;
+    m_shadowHeight = height;
+    glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
     glDrawBuffer(GL_NONE);
@@ -266,6 +280,12 @@ void GlWorldPass::AddItem(const GlMesh& mesh, const Mat4& world, const Vec4& col
     const float scale = LargestScale(linear);
     item.centre = Vec3(world * Vec4(mesh.boundsCentre(), 1.0f));
     item.radius = mesh.boundsRadius() * scale;
+    // The box's height range in the world: its centre's height give or take each axis's share.
+    const Vec3 half = mesh.bounds().empty ? Vec3(0.0f) : mesh.bounds().size() * 0.5f;
+    const float middle = (world * Vec4(mesh.bounds().empty ? Vec3(0.0f) : mesh.bounds().center(), 1.0f)).y;
+    const float reach =
+        std::abs(world[0][1]) * half.x + std::abs(world[1][1]) * half.y + std::abs(world[2][1]) * half.z;
+    item.heights = Vec2(middle - reach, middle + reach);
     item.layerBit = layerBit;
     item.caster = caster;
     item.transparent = color.a < 1.0f;
@@ -275,22 +295,39 @@ void GlWorldPass::RenderShadows(const Camera* camera, RenderStats& stats) {
     m_shadowReady = false;
     if (!m_lighting.sun || !m_lighting.shadows || !camera) return;
     Bounds casters;
+    Vec2 shaded(INFINITY, -INFINITY);  // the lowest receiver's bottom, the highest caster's top
     for (const DrawItem& item : m_items) {
+        if (item.data.params.x > 0.5f) shaded.x = std::min(shaded.x, item.heights.x);
         if (!item.caster) continue;
         casters.Encapsulate(item.centre - Vec3(item.radius));
         casters.Encapsulate(item.centre + Vec3(item.radius));
+        shaded.y = std::max(shaded.y, item.heights.y);
     }
-    m_figures.EncapsulateCasters(casters);
+    Bounds figureCasters;
+    Bounds figureReceivers;
+    m_figures.EncapsulateCasters(figureCasters);
+    m_figures.EncapsulateReceivers(figureReceivers);
+    if (!figureCasters.empty) {
+        casters.Encapsulate(figureCasters.min);
+        casters.Encapsulate(figureCasters.max);
+        shaded.y = std::max(shaded.y, figureCasters.max.y);
+    }
+    if (!figureReceivers.empty) shaded.x = std::min(shaded.x, figureReceivers.min.y);
     if (casters.empty) return;
     const float nearClip = camera->nearClip();
     const float farClip = camera->farClip();
     const FrustumCorners slice = FrustumSlice(camera->ViewProjectionMatrix(), nearClip, farClip, nearClip,
                                               std::min(farClip, m_settings.shadowDistance));
-    const Mat4 light = FitDirectionalShadow(slice, -m_lighting.towardsLight, casters, m_shadowSize);
+    const ShadowMapFit fit = FitDirectionalShadow(
+        slice, -m_lighting.towardsLight, casters, m_shadowSize,
+        shaded.x <= shaded.y ? std::optional<Vec2>(shaded) : std::nullopt, kShadowTexelBlock);
+    const Mat4& light = fit.viewProjection;
     const Planes planes = FrustumPlanes(light);
+    ResizeShadowMap(fit.width, fit.height);
+    stats.shadowTexels = static_cast<size_t>(m_shadowWidth) * static_cast<size_t>(m_shadowHeight);
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
-    glViewport(0, 0, m_shadowSize, m_shadowSize);
+    glViewport(0, 0, m_shadowWidth, m_shadowHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -311,7 +348,7 @@ void GlWorldPass::RenderShadows(const Camera* camera, RenderStats& stats) {
     m_shadowMatrix = bias * light;
     // The map's first row is the light's right axis scaled by 2 / the width it covers.
     const float covered = 2.0f / std::max(glm::length(Vec3(light[0][0], light[1][0], light[2][0])), 1e-6f);
-    m_shadowTexelWorld = covered / static_cast<float>(m_shadowSize);
+    m_shadowTexelWorld = covered / static_cast<float>(m_shadowWidth);
     m_shadowReady = stats.triangles > trianglesBefore;
 }
 

@@ -61,6 +61,7 @@ private:
         InstanceData data;
         Vec3 centre{0.0f};  // world bounding sphere
         float radius = 0.0f;
+        Vec2 heights{0.0f};  // the lowest and highest world y of its bounds
         uint32_t layerBit = 1;
         bool caster = false;
         bool transparent = false;
@@ -101,6 +102,8 @@ private:
     };
 
     void CollectLights(const DrawList& list);
+    // Makes the shadow map width x height texels (at most m_shadowSize) when it is not already.
+    void ResizeShadowMap(int width, int height);
     void AddRenderer(const Renderer& renderer);
     void AddItem(const GlMesh& mesh, const Mat4& world, const Vec4& color, bool caster, bool receive,
                  uint32_t layerBit);
@@ -132,7 +135,9 @@ private:
     GLuint m_particleArray = 0;
     GLuint m_shadowTexture = 0;
     GLuint m_shadowFramebuffer = 0;
-    int m_shadowSize = 0;
+    int m_shadowSize = 0;  // the largest side; the map holds the texels the view needs of such a square
+    int m_shadowWidth = 0;
+    int m_shadowHeight = 0;
     Mat4 m_shadowMatrix{1.0f};
     float m_shadowTexelWorld = 0.0f;  // units one shadow-map texel covers
     bool m_shadowReady = false;

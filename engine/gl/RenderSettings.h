@@ -17,7 +17,18 @@ struct RenderSettings {
     float fogStart = 45.0f;
     float fogEnd = 170.0f;
     std::vector<FontFaceSpec> fonts = FontLibrary::DefaultFaces();  // every one must load
+    // True: the frame is drawn straight into the window of the current context, which has the
+    // engine's screen size (the window loop's frames), saving the copy of an off-screen picture;
+    // an off-screen picture then only holds a 3D pass drawn below full scale. False: into an
+    // off-screen picture of the screen's size that Present copies (screenshots, tests).
+    bool intoWindow = false;
+    // The share of the screen's width and height the 3D pass is drawn at; the UI is always drawn at
+    // full size. 0: chosen from the frame times told (RenderScaleControl); otherwise fixed, within
+    // kLowestRenderScale..1.
+    float renderScale = 1.0f;
 };
+
+constexpr float kLowestRenderScale = 0.25f;
 
 // What the last frame drew (the debug overlay shows it; tests and benchmarks read it).
 struct RenderStats {
@@ -26,6 +37,8 @@ struct RenderStats {
     size_t triangles = 0;  // in every pass, shadows included
     size_t shadowCasters = 0;
     size_t particles = 0;
+    size_t shadowTexels = 0;   // of the shadow map drawn
+    float renderScale = 1.0f;  // the 3D pass's share of the screen's width and height
 };
 
 }  // namespace engine

@@ -48,7 +48,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Settings& settings, std::stri
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, settings.resizable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, settings.visible ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);  // the renderer draws off-screen with its own depth
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);  // the renderer may draw the 3D pass straight into it
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
     GLFWwindow* window = glfwCreateWindow(std::max(settings.width, 1), std::max(settings.height, 1),
                                           settings.title.c_str(), nullptr, nullptr);

@@ -118,6 +118,7 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
     const bool atMoment = screenshot && options.screenshotNow;
     const int frames =
         screenshot && !atMoment && options.frames < 0 ? kDefaultScreenshotFrames : options.frames;
+    const bool automaticScale = !screenshot && !(options.renderScale > 0.0f);
     Presenter presenter;
     GamepadFeed gamepad;
     int frame = 0;
@@ -145,8 +146,12 @@ int Run(Engine& engine, const WindowLoopOptions& options, GameWindow& window, Gl
         }
         if (screenshot) continue;
 
+        const int rate = PacedRate(engine, options);
+        // The software renderer draws while the loop runs on: the work time waits for it.
+        if (automaticScale) renderer.Finish();
+        renderer.SetFrameBudget(rate > 0 ? 1.0 / rate : 0.0);
         renderer.SetFrameTime(window.Now() - start);
-        presenter.Show(window, PacedRate(engine, options), start);
+        presenter.Show(window, rate, start);
         renderer.CountShownFrame(window.Now());
     }
     if (!screenshot) return 0;
@@ -172,9 +177,14 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& options) {
                    error);
         return 1;
     }
+    RenderSettings render = options.render;
+    const bool screenshot = !options.screenshotPath.empty();
+    // A screenshot is the off-screen picture read back; play goes straight into the window.
+    render.intoWindow = !screenshot;
+    render.renderScale = options.renderScale > 0.0f ? options.renderScale : screenshot ? 1.0f : 0.0f;
     std::unique_ptr<GlRenderer> renderer;
     try {
-        renderer = std::make_unique<GlRenderer>(engine, options.render);
+        renderer = std::make_unique<GlRenderer>(engine, render);
     } catch (const std::runtime_error& failure) {
         Log::Error("cannot draw: {}", failure.what());
         return 1;

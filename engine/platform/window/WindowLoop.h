@@ -27,6 +27,10 @@ struct WindowLoopOptions {
     // False: the window's pointer, keys, gamepad and focus are not fed to the input (a replay is
     // the player); F3 and F11 still work.
     bool feedWindowInput = true;
+    // The 3D pass's share of the window's width and height: 0 chooses it from the frame times to
+    // keep the frame rate (full scale in screenshots); otherwise fixed. The UI is always full size.
+    float renderScale = 0.0f;
+    // How the renderer draws; its intoWindow and renderScale come from the loop's mode.
     RenderSettings render;
 };
 
@@ -35,11 +39,14 @@ struct WindowLoopOptions {
 // and shows the picture: with vertical sync where the display refreshes at Time::targetFrameRate,
 // else sleeping to keep that rate (also on displays that refresh faster). The first gamepad feeds
 // the input too (GamepadFeed). Losing the focus or being minimised tells the input it is
-// unfocused (Input::focused). F3 shows and hides the debug overlay (with the frames shown per
-// second), F11 toggles full screen. Closing the window ends the loop after the current frame; the
+// unfocused (Input::focused). The frame is drawn straight into the window; with an automatic
+// render scale the loop tells the renderer each frame's work time (drawing included) and the
+// frame's budget. F3 shows and hides the debug overlay (with the frames shown per second and the
+// render scale), F11 toggles full screen. Closing the window ends the loop after the current frame; the
 // engine and everything it stores stay as they are for the caller to end.
 //
-// With a screenshot path the window stays hidden and frames have the fixed length
+// With a screenshot path the picture is drawn off-screen at full scale (or the fixed renderScale),
+// the window stays hidden and frames have the fixed length
 // 1 / targetFrameRate (the same picture on every run), without sleeping; the last frame is
 // written as a PNG, or the first frame at which screenshotNow says so (then `frames`, when set,
 // only caps the run, and without it the loop runs until stopAfterFrame or the window closes).

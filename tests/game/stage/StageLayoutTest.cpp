@@ -103,6 +103,23 @@ TEST_F(StageLayoutTest, DesignedStagePlaysThroughFromTheCatalogue) {
     EXPECT_THAT(log.lines(), testing::IsEmpty());
 }
 
+TEST_F(StageLayoutTest, TheGroundIsShadedButCastsNoShadow) {
+    resources().SetRoot(kGameAssets);
+    ASSERT_THAT(Messages(RegisterAndCheck()), testing::IsEmpty());
+    engine::GameObject& parent = Spawn("StageParent");
+    scene().Instantiate(kDesigned, &parent.transform());
+    const std::vector<engine::GameObject*> ground = scene().FindAllWithTag("Ground");
+    ASSERT_FALSE(ground.empty());
+    for (const engine::GameObject* box : ground) {
+        const auto surfaces = box->GetComponentsInChildren<engine::MeshRenderer>();
+        ASSERT_FALSE(surfaces.empty()) << box->name();
+        for (const engine::MeshRenderer* surface : surfaces) {
+            EXPECT_FALSE(surface->shadowCasting()) << box->name();
+            EXPECT_TRUE(surface->receiveShadows()) << box->name();
+        }
+    }
+}
+
 struct BrokenLayout {
     const char* name;
     const char* layout;

@@ -4,12 +4,18 @@
 
 #include <stb/stb_image.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/TemporaryFolder.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/engine/gl/GlSceneFixture.h"
 
 namespace {
@@ -53,6 +59,43 @@ TEST_F(WindowLoopTest, ScreenshotRendersTheFramesAndWritesThePicture) {
     // The clipboard went back to memory with the window.
     engine().Get<engine::Clipboard>().SetText("after the window");
     EXPECT_EQ(engine().Get<engine::Clipboard>().GetText(), "after the window");
+}
+
+// A screenshot is drawn at full scale unless a render scale is fixed: then its 3D pass is drawn
+// smaller and stretched, and the edges of a box move and soften.
+TEST_F(WindowLoopTest, AFixedRenderScaleReachesTheScreenshot) {
+    engine::GameObject& box = Spawn("Box");
+    box.transform().SetPosition({0.0f, 0.0f, 4.0f});
+    box.transform().SetLocalEulerAngles({20.0f, 35.0f, 0.0f});
+    box.AddComponent<engine::MeshRenderer>(
+        engine().Get<engine::MeshLibrary>().Box(),
+        engine().Get<engine::MaterialLibrary>().Add("Red", {0.9f, 0.1f, 0.1f, 1}));
+    const auto shoot = [&](float scale, const std::string& name) {
+        engine::WindowLoopOptions options;
+        options.frames = 1;
+        options.width = 270;
+        options.height = 480;
+        options.renderScale = scale;
+        options.screenshotPath = (folder.path() / name).string();
+        EXPECT_EQ(engine::RunWindowLoop(engine(), options), 0);
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels = stbi_load(options.screenshotPath.c_str(), &width, &height, &channels, 4);
+        std::vector<unsigned char> picture;
+        if (pixels) picture.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+        stbi_image_free(pixels);
+        EXPECT_EQ(width, 270);
+        EXPECT_EQ(height, 480);
+        return picture;
+    };
+    const std::vector<unsigned char> automatic = shoot(0.0f, "automatic.png");
+    const std::vector<unsigned char> full = shoot(1.0f, "full.png");
+    const std::vector<unsigned char> half = shoot(0.5f, "half.png");
+    ASSERT_EQ(automatic.size(), full.size());
+    ASSERT_EQ(half.size(), full.size());
+    EXPECT_EQ(automatic, full);
+    int differing = 0;
+    for (size_t i = 0; i < full.size(); i += 4) differing += std::abs(full[i] - half[i]) > 8 ? 1 : 0;
+    EXPECT_GT(differing, 20);
 }
 
 // Puts a text on the clipboard in its first frame.

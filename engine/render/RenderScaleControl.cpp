@@ -1,0 +1,53 @@
+#include "engine/render/RenderScaleControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+RenderScaleControl::RenderScaleControl(double budgetSeconds) : m_budget(budgetSeconds) {}
+
+float RenderScaleControl::Feed(double frameSeconds) {
+    if (!std::isfinite(frameSeconds) || frameSeconds < 0.0) return scale();
+    m_times[static_cast<size_t>(m_count++)] = frameSeconds;
+    if (m_count < kWindow) return scale();
+    m_count = 0;
+    std::array<double, kWindow> sorted = m_times;
+    std::nth_element(sorted.begin(), sorted.begin() + kWindow / 2, sorted.end());
+    Judge(sorted[kWindow / 2]);
+    return scale();
+}
+
+void RenderScaleControl::Judge(double median) {
+    if (!(m_budget > 0.0)) {
+        m_level = 0;
+        return;
+    }
+    const float current = scale();
+    if (m_windowsSinceUp <= kBounceWindows) ++m_windowsSinceUp;
+    if (median > m_budget) {
+        m_windowsWithRoom = 0;
+        if (m_level == kLevels - 1) return;
+        // Were the whole frame pixels, this scale would just fit; the rest of the frame does not
+        // shrink with it, so this never steps too far.
+        const float fits = current * static_cast<float>(std::sqrt(m_budget / median));
+        const int level = static_cast<int>(std::ceil((1.0f - fits) / kStep - 1e-4f));
+        m_level = std::clamp(level, m_level + 1, kLevels - 1);
+        const bool bounced = m_windowsSinceUp <= kBounceWindows;
+        m_windowsToWait = bounced ? std::min(m_windowsToWait * 2, kLongestWaitWindows) : kFirstWaitWindows;
+        return;
+    }
+    if (m_level == 0) return;
+    const float larger = LevelScale(m_level - 1);
+    const double grown = static_cast<double>(larger / current);
+    if (median * grown * grown > m_budget * kRoomToStepUp) {
+        m_windowsWithRoom = 0;
+        return;
+    }
+    if (++m_windowsWithRoom < m_windowsToWait) return;
+    m_windowsWithRoom = 0;
+    m_windowsSinceUp = 0;
+    --m_level;
+}
+
+}  // namespace engine

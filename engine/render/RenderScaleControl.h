@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+
+namespace engine {
+
+// Chooses the share of the window's width and height the 3D pass is drawn at, from the frame
+// times it is fed: when the frames of a window of them run over the budget it steps down (to the
+// step a picture that costs as the pixels do would fit, at least one), never below kLowest; when
+// they leave room for the next step up even at its larger picture, for long enough, it steps up
+// one. A step down soon after a step up (the larger picture did not fit after all) makes the next
+// step up wait twice as long, so a frame time near a step's edge does not swing the picture to
+// and fro; a slow spell such as a scene load only delays the way back by its own length. Pure:
+// the caller feeds the times (seconds).
+class RenderScaleControl {
+public:
+    static constexpr float kLowest = 0.6f;
+    static constexpr float kStep = 0.05f;
+    static constexpr int kWindow = 20;  // frames judged together (their median)
+
+    explicit RenderScaleControl(double budgetSeconds = 1.0 / 60.0);
+
+    // The frame time to stay under (seconds); 0 or less lifts it.
+    void SetBudget(double seconds) { m_budget = seconds; }
+    double budget() const { return m_budget; }
+    // One frame's time, in seconds; returns the scale for the frames after it.
+    float Feed(double frameSeconds);
+    float scale() const { return LevelScale(m_level); }
+
+private:
+    static constexpr int kLevels = 9;  // 1.0 down to kLowest in kStep
+    static constexpr int kFirstWaitWindows = 3;
+    static constexpr int kLongestWaitWindows = 24;
+    static constexpr int kBounceWindows = 6;  // a step down this soon after a step up undoes it
+    // Of the budget, what a step up must expect to leave unused.
+    static constexpr double kRoomToStepUp = 0.85;
+
+    static float LevelScale(int level) { return 1.0f - kStep * static_cast<float>(level); }
+    void Judge(double median);
+
+    double m_budget;
+    int m_level = 0;  // 0 is full scale
+    std::array<double, kWindow> m_times{};
+    int m_count = 0;
+    int m_windowsWithRoom = 0;
+    int m_windowsToWait = kFirstWaitWindows;
+    int m_windowsSinceUp = kBounceWindows + 1;
+};
+
+}  // namespace engine
