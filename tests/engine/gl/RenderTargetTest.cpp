@@ -14,8 +14,8 @@ using engine::Vec3;
 
 namespace {
 
-constexpr Color kSky{0.45f, 0.70f, 0.95f, 1.0f};
-constexpr Color kOrange{1.0f, 0.55f, 0.1f, 1.0f};
+constexpr Color kTargetSky{0.45f, 0.70f, 0.95f, 1.0f};
+constexpr Color kBadgeOrange{1.0f, 0.55f, 0.1f, 1.0f};
 
 // Where the picture is drawn and at what scale: a lit, shadowed world with an overlay badge.
 class RenderTargetTest : public gltest::GlSceneFixture {
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         GlSceneFixture::SetUp();
         if (IsSkipped()) return;
-        camera = &SpawnCamera({0.0f, 3.0f, -6.0f}, {0.0f, 0.5f, 0.0f}, kSky);
+        camera = &SpawnCamera({0.0f, 3.0f, -6.0f}, {0.0f, 0.5f, 0.0f}, kTargetSky);
         SpawnSun({0.5f, -1.0f, 0.4f}).SetShadows(true);
         SpawnMesh("Ground", meshes().Box(), {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f},
                   MakeMaterial("Green", {0.4f, 0.8f, 0.4f, 1}))
@@ -35,7 +35,7 @@ protected:
         engine::RectTransform& badge = engine::CreateUIObject(scene(), "Badge", &canvas.transform());
         badge.SetSizeDelta({301.0f, 203.0f});  // odd sizes: edges between the pixels of a half-size picture
         badge.SetAnchoredPosition({-251.0f, 601.0f});
-        badge.gameObject().AddComponent<engine::Image>().SetColor(kOrange);
+        badge.gameObject().AddComponent<engine::Image>().SetColor(kBadgeOrange);
     }
 
     void UseRenderer(bool intoWindow, float scale) {
