@@ -35,8 +35,8 @@ def seconds(run, field="real_time"):
     return run[field] * UNIT_SECONDS[run.get("time_unit", "ns")]
 
 
-def fmt(value, unit, digits=2):
-    return "—" if value is None else f"{value:.{digits}f} {unit}".strip()
+def fmt(value, unit, digits=2, missing="—"):
+    return missing if value is None else f"{value:.{digits}f} {unit}".strip()
 
 
 def ratio_of(a, b):
@@ -82,15 +82,15 @@ def game_rows(table, folder):
     runs = load_runs(folder, "GameBench")
     headless = median_run(runs, "BM_HeadlessStageOne/iterations:1/manual_time")
     speed = headless["game_s_per_wall_s"] if headless else None
-    table.add("Headless speed, stage 1, every frame title to result (game s / wall s)", fmt(speed, "", 0),
-              goal="≥ 300", met=None if speed is None else speed >= 300)
+    table.add("Headless speed, stage 1, every frame title to result, in process (game s / wall s)",
+              fmt(speed, "", 0, missing="not measured"), goal="≥ 500", met=None if speed is None else speed >= 500)
     play = headless.get("play_game_s_per_wall_s") if headless else None
     table.add("Headless speed, stage 1, the frames in play only", fmt(play, "", 0))
     stage_one = process_runs(folder, "stage1.*")
     if stage_one:
         wall = statistics.median(run[0] for run in stage_one)
         played = stage_seconds(stage_one[0][2])
-        table.add("Headless speed, stage 1, whole process with start-up (play s / process s)",
+        table.add("Headless speed, stage 1, whole process with start-up, data folder in memory (play s / process s)",
                   fmt(played / wall if wall else None, "", 0), f"play {played:.1f} s, process {wall:.2f} s")
 
     busy = median_run(load_runs(folder, "BusyStageBench"), "BM_BusyStageStep/40/iterations:1000/repeats:5")
@@ -101,43 +101,80 @@ def game_rows(table, folder):
               f"nobody hanging {fmt(calm_ms, 'ms', 3)}", ratio_of(busy_ms, calm_ms), "< 2 ms",
               None if busy_ms is None else busy_ms < 2.0)
 
-    scale_runs = load_runs(folder, "ScaleBench")
-    ours = median_run(scale_runs, "BM_ScaleFrameOurs/iterations:500/repeats:5")
-    raw = median_run(scale_runs, "BM_ScaleFrameRaw/iterations:500/repeats:5")
-    entities = ours["entities"] if ours else 1
-    ours_us = seconds(ours, "cpu_time") * 1e6 / entities if ours else None
-    raw_us = seconds(raw, "cpu_time") * 1e6 / entities if raw else None
-    scale_ratio = ratio_of(ours_us, raw_us)
-    table.add(f"Scale (2,000 people, 100 enemies, 50 hanging): step + updates per entity", fmt(ours_us, "µs", 3),
-              f"Bullet + DetourCrowd {fmt(raw_us, 'µs', 3)}", scale_ratio, "≤ 1.3×",
-              None if scale_ratio is None else scale_ratio <= 1.3)
-
     cold = median_run(runs, "BM_LoadMainGameCold/iterations:1/manual_time")
     warm = median_run(runs, "BM_LoadMainGameWarm/iterations:1/manual_time")
     cold_ms = seconds(cold) * 1e3 if cold else None
     warm_ms = seconds(warm) * 1e3 if warm else None
-    table.add("Scene load, MainGame with the longest stage, cold (navigation built)", fmt(cold_ms, "ms", 1),
-              f"warm (navigation cached) {fmt(warm_ms, 'ms', 1)}", ratio_of(cold_ms, warm_ms), "< 50 ms",
-              None if cold_ms is None else cold_ms < 50.0)
+    table.add("Scene load, MainGame with the longest stage, cold (navigation built)",
+              fmt(cold_ms, "ms", 1, missing="not measured"), f"warm (navigation cached) {fmt(warm_ms, 'ms', 1)}",
+              ratio_of(cold_ms, warm_ms), "< 20 ms", None if cold_ms is None else cold_ms < 20.0)
     return runs
+
+
+def scale_run(runs, entities):
+    """The median over repetitions of the interleaved scale run at this size, or None."""
+    for run in runs or []:
+        if (run.get("run_name", "").startswith("BM_ScaleFrame/") and run.get("entities") == entities
+                and run.get("run_type") == "aggregate" and run.get("aggregate_name") == "median"):
+            return run
+    sizes = [run for run in runs or [] if run.get("run_name", "").startswith("BM_ScaleFrame/")
+             and run.get("entities") == entities and run.get("run_type") == "iteration"]
+    return sizes[len(sizes) // 2] if sizes else None
+
+
+def scale_rows(table, folder):
+    runs = load_runs(folder, "ScaleBench")
+    for entities, goal in ((650, None), (2000, 1.3), (4000, 1.3)):
+        label = f"Scale ({entities:,} entities): step + updates per entity, CPU time"
+        goal_text = "—" if goal is None else f"≤ {goal}×"
+        run = scale_run(runs, entities)
+        if run is None or "ratio" not in run:
+            table.add(label, "not measured", "no interleaved ScaleBench run at this size", goal=goal_text)
+            continue
+        ratio = run["ratio"]
+        table.add(label, fmt(run.get("ours_us_per_entity"), "µs", 3),
+                  f"Bullet + DetourCrowd {fmt(run.get('raw_us_per_entity'), 'µs', 3)}", ratio, goal_text,
+                  None if goal is None else ratio <= goal)
+        if "instruction_ratio" in run:
+            table.add(f"Scale ({entities:,} entities): instructions per entity",
+                      fmt(run.get("ours_instructions_per_entity"), "", 0),
+                      f"Bullet + DetourCrowd {fmt(run.get('raw_instructions_per_entity'), '', 0)}",
+                      run["instruction_ratio"])
+        else:
+            table.add(f"Scale ({entities:,} entities): instructions per entity", "not measured",
+                      "no instruction counter here (callgrind gives them)")
+
+
+def render_run(folder, program, name):
+    """The named run of one render program run (its median aggregate when repeated), or None."""
+    runs = load_runs(folder, program)
+    named = [run for run in runs or [] if run.get("run_name", "").startswith(name)
+             and "median_ms" in run and not run.get("error_occurred")]
+    medians = [run for run in named if run.get("aggregate_name") == "median"] or named
+    return medians[len(medians) // 2] if medians else None
 
 
 def render_rows(table, folder):
     label = "Frame time in a window, 540 × 960, Mesa software, busiest stage"
-    for suffix, how in (("", "Mesa's own threads"), (".one-core", "one core, one thread")):
-        runs = load_runs(folder, "GameRenderBench" + suffix)
-        if runs is None:
-            table.add(f"{label} ({how})", "not measured", "no GameRenderBench run", goal="median < 8 ms")
-            continue
-        measured = [run for run in runs if "median_ms" in run and not run.get("error_occurred")]
-        medians = [run for run in measured if run.get("aggregate_name") == "median"] or measured
-        if not medians:
-            table.add(f"{label} ({how})", "no figure", goal="median < 8 ms")
-            continue
-        run = medians[len(medians) // 2]
-        median_ms = run["median_ms"]
-        table.add(f"{label} ({how}): median", fmt(median_ms, "ms"), f"p99 {fmt(run.get('p99_ms'), 'ms')}",
-                  goal="median < 8 ms", met=median_ms < 8.0)
+    full = render_run(folder, "GameRenderBench", "BM_GameRenderFrame/FullScale")
+    if full is None:
+        table.add(f"{label}, full scale (Mesa's own threads): median", "not measured",
+                  "no full-scale GameRenderBench run", goal="< 8 ms")
+    else:
+        table.add(f"{label}, full scale (Mesa's own threads): median", fmt(full["median_ms"], "ms"),
+                  f"p99 {fmt(full.get('p99_ms'), 'ms')}", goal="< 8 ms", met=full["median_ms"] < 8.0)
+    auto = render_run(folder, "GameRenderBench.one-core", "BM_GameRenderFrame/AutoScale")
+    if auto is None:
+        table.add(f"{label}, automatic scale (one core, one thread): median", "not measured",
+                  "no automatic-scale GameRenderBench run", goal="< 16.7 ms")
+        table.add("Render scale it settled on (one core, one thread): median", "not measured", goal="≥ 0.75")
+        return
+    table.add(f"{label}, automatic scale (one core, one thread): median", fmt(auto["median_ms"], "ms"),
+              f"p99 {fmt(auto.get('p99_ms'), 'ms')}", goal="< 16.7 ms", met=auto["median_ms"] < 16.7)
+    scale = auto.get("scale_median")
+    table.add("Render scale it settled on (one core, one thread): median", fmt(scale, "", 2, "not measured"),
+              f"least {fmt(auto.get('scale_min'), '', 2)}", goal="≥ 0.75",
+              met=None if scale is None else scale >= 0.75)
 
 
 def memory_rows(table, folder, game_runs):
@@ -198,6 +235,7 @@ def main():
     folder = Path(sys.argv[1])
     table = Table()
     game_runs = game_rows(table, folder)
+    scale_rows(table, folder)
     render_rows(table, folder)
     memory_rows(table, folder, game_runs)
     audio_rows(table, game_runs)
