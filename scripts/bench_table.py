@@ -82,7 +82,7 @@ def game_rows(table, folder):
     runs = load_runs(folder, "GameBench")
     headless = median_run(runs, "BM_HeadlessStageOne/iterations:1/manual_time")
     speed = headless["game_s_per_wall_s"] if headless else None
-    table.add("Headless speed, stage 1, every frame title to result, in process (game s / wall s)",
+    table.add("Headless speed, stage 1, every frame title to result, in process, data folder in memory (game s / wall s)",
               fmt(speed, "", 0, missing="not measured"), goal="≥ 500", met=None if speed is None else speed >= 500)
     play = headless.get("play_game_s_per_wall_s") if headless else None
     table.add("Headless speed, stage 1, the frames in play only", fmt(play, "", 0))
