@@ -16,7 +16,10 @@ def load_runs(folder, program):
     path = folder / f"{program}.json"
     if not path.exists():
         return None
-    return json.loads(path.read_text()).get("benchmarks", [])
+    try:
+        return json.loads(path.read_text()).get("benchmarks", [])
+    except json.JSONDecodeError:  # a program that matched nothing or stopped half-way
+        return None
 
 
 def median_run(runs, name):
@@ -156,7 +159,9 @@ def render_run(folder, program, name):
 
 def render_rows(table, folder):
     label = "Frame time in a window, 540 × 960, Mesa software, busiest stage"
-    full = render_run(folder, "GameRenderBench", "BM_GameRenderFrame/FullScale")
+    # A tree without the render scale has one frame benchmark, at full scale.
+    full = (render_run(folder, "GameRenderBench", "BM_GameRenderFrame/FullScale")
+            or render_run(folder, "GameRenderBench", "BM_GameRenderFrame/iterations"))
     if full is None:
         table.add(f"{label}, full scale (Mesa's own threads): median", "not measured",
                   "no full-scale GameRenderBench run", goal="< 8 ms")
