@@ -84,19 +84,23 @@ VerticalLayoutGroup::~VerticalLayoutGroup() {
 }
 
 void VerticalLayoutGroup::RebuildAll(GameObject& root) {
-    if (!root.activeSelf() || LiveGroups().empty()) return;
-    // Kept between calls so a frame allocates nothing; Rebuild never creates or destroys groups.
-    static std::vector<std::pair<int, VerticalLayoutGroup*>> s_inSubtree;
+    const std::vector<VerticalLayoutGroup*>& groups = LiveGroups();
+    if (!root.activeSelf() || groups.empty()) return;
+    // Kept between calls so a frame allocates nothing (std::stable_sort would take a buffer each
+    // time); Rebuild never creates or destroys groups. Each entry: depth, then the list position.
+    static std::vector<std::pair<int, size_t>> s_inSubtree;
     s_inSubtree.clear();
-    for (VerticalLayoutGroup* group : LiveGroups()) {
-        const int depth = DepthBelow(group->gameObject(), root);
-        if (depth >= 0) s_inSubtree.emplace_back(depth, group);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const int depth = DepthBelow(groups[i]->gameObject(), root);
+        if (depth >= 0) s_inSubtree.emplace_back(depth, i);
     }
     // The innermost first: a group's rows may be groups whose height follows their own rows.
-    std::stable_sort(s_inSubtree.begin(), s_inSubtree.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(s_inSubtree.begin(), s_inSubtree.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     // Active in the hierarchy: every object up to root (and above) is active.
-    for (const auto& [depth, group] : s_inSubtree) {
+    for (const auto& [depth, index] : s_inSubtree) {
+        VerticalLayoutGroup* group = groups[index];
         if (group->isActiveAndEnabled()) group->Rebuild();
     }
 }
