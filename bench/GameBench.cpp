@@ -75,7 +75,8 @@ void ResetGameStatics() {
     engine::NavMeshData::ClearCache();
 }
 
-// The launcher's headless start: services in a fresh temporary folder, every template, and the
+// The launcher's headless start: services in a fresh temporary folder, every template, the check
+// of the required assets (which loads them, before the first frame, as the launcher does), and the
 // progress saved at stageNo, so the splash opens that stage.
 struct Game {
     explicit Game(int stageNo, int stages = 1) {
@@ -85,6 +86,7 @@ struct Game {
         launcher::ProvideServices(engine, options, context);
         engine.Get<engine::PreferenceStore>().SetInt(Zephra::WorkZephra::kStageNoKey, stageNo);
         content::RegisterAll(engine);
+        assetsSound = launcher::RequiredAssetsAreSound(engine);
         autoplay::Autoplay::Options botOptions;
         botOptions.stages = stages;
         botOptions.onStage = [](const autoplay::StageResult&) {};
@@ -106,6 +108,7 @@ struct Game {
     launcher::RunContext context;
     engine::Engine engine;
     autoplay::Autoplay* bot = nullptr;
+    bool assetsSound = false;
 };
 
 // Stage 1 played by the bot from the launch to the result: all the frames' game time over their
@@ -118,6 +121,10 @@ void BM_HeadlessStageOne(benchmark::State& state) {
     double playWallSeconds = 0.0;
     for (auto _ : state) {
         Game game(0);
+        if (!game.assetsSound) {
+            state.SkipWithError("the required assets do not pass their check");
+            return;
+        }
         game.Launch();
         Clock::duration wallInFrames{};
         Clock::duration wallInPlay{};

@@ -16,7 +16,10 @@ def load_runs(folder, program):
     path = folder / f"{program}.json"
     if not path.exists():
         return None
-    return json.loads(path.read_text()).get("benchmarks", [])
+    try:
+        return json.loads(path.read_text()).get("benchmarks", [])
+    except json.JSONDecodeError:  # a program that matched nothing or stopped half-way
+        return None
 
 
 def median_run(runs, name):
@@ -35,8 +38,8 @@ def seconds(run, field="real_time"):
     return run[field] * UNIT_SECONDS[run.get("time_unit", "ns")]
 
 
-def fmt(value, unit, digits=2):
-    return "—" if value is None else f"{value:.{digits}f} {unit}".strip()
+def fmt(value, unit, digits=2, missing="—"):
+    return missing if value is None else f"{value:.{digits}f} {unit}".strip()
 
 
 def ratio_of(a, b):
@@ -82,15 +85,15 @@ def game_rows(table, folder):
     runs = load_runs(folder, "GameBench")
     headless = median_run(runs, "BM_HeadlessStageOne/iterations:1/manual_time")
     speed = headless["game_s_per_wall_s"] if headless else None
-    table.add("Headless speed, stage 1, every frame title to result (game s / wall s)", fmt(speed, "", 0),
-              goal="≥ 300", met=None if speed is None else speed >= 300)
+    table.add("Headless speed, stage 1, every frame title to result, in process, data folder in memory (game s / wall s)",
+              fmt(speed, "", 0, missing="not measured"), goal="≥ 500", met=None if speed is None else speed >= 500)
     play = headless.get("play_game_s_per_wall_s") if headless else None
     table.add("Headless speed, stage 1, the frames in play only", fmt(play, "", 0))
     stage_one = process_runs(folder, "stage1.*")
     if stage_one:
         wall = statistics.median(run[0] for run in stage_one)
         played = stage_seconds(stage_one[0][2])
-        table.add("Headless speed, stage 1, whole process with start-up (play s / process s)",
+        table.add("Headless speed, stage 1, whole process with start-up, data folder in memory (play s / process s)",
                   fmt(played / wall if wall else None, "", 0), f"play {played:.1f} s, process {wall:.2f} s")
 
     busy = median_run(load_runs(folder, "BusyStageBench"), "BM_BusyStageStep/40/iterations:1000/repeats:5")
@@ -101,30 +104,48 @@ def game_rows(table, folder):
               f"nobody hanging {fmt(calm_ms, 'ms', 3)}", ratio_of(busy_ms, calm_ms), "< 2 ms",
               None if busy_ms is None else busy_ms < 2.0)
 
-    # Both sides of ScaleBench alternate in one run; its counters carry the per-entity figures.
-    scale_runs = load_runs(folder, "ScaleBench")
-    for entities in (650, 2000, 4000):
-        scale = median_run(scale_runs, f"BM_ScaleFrame/{entities}/iterations:10/repeats:5")
-        ours_us = scale.get("ours_us_per_entity") if scale else None
-        raw_us = scale.get("raw_us_per_entity") if scale else None
-        scale_ratio = scale.get("ratio") if scale else None
-        instructions = scale.get("instruction_ratio") if scale else None
-        reference = f"Bullet + DetourCrowd {fmt(raw_us, 'µs', 3)}"
-        if instructions is not None:
-            reference += f"; instructions {instructions:.2f}×"
-        goal = "—" if entities == 650 else "≤ 1.3×"
-        met = None if entities == 650 or scale_ratio is None else scale_ratio <= 1.3
-        table.add(f"Scale ({entities:,} entities: 100 enemies, 50 hanging, the rest fleeing): CPU per entity",
-                  fmt(ours_us, "µs", 3), reference, scale_ratio, goal, met)
-
     cold = median_run(runs, "BM_LoadMainGameCold/iterations:1/manual_time")
     warm = median_run(runs, "BM_LoadMainGameWarm/iterations:1/manual_time")
     cold_ms = seconds(cold) * 1e3 if cold else None
     warm_ms = seconds(warm) * 1e3 if warm else None
-    table.add("Scene load, MainGame with the longest stage, cold (navigation built)", fmt(cold_ms, "ms", 1),
-              f"warm (navigation cached) {fmt(warm_ms, 'ms', 1)}", ratio_of(cold_ms, warm_ms), "< 50 ms",
-              None if cold_ms is None else cold_ms < 50.0)
+    table.add("Scene load, MainGame with the longest stage, cold (navigation built)",
+              fmt(cold_ms, "ms", 1, missing="not measured"), f"warm (navigation cached) {fmt(warm_ms, 'ms', 1)}",
+              ratio_of(cold_ms, warm_ms), "< 20 ms", None if cold_ms is None else cold_ms < 20.0)
     return runs
+
+
+def scale_run(runs, entities):
+    """The median over repetitions of the interleaved scale run at this size, or None."""
+    for run in runs or []:
+        if (run.get("run_name", "").startswith("BM_ScaleFrame/") and run.get("entities") == entities
+                and run.get("run_type") == "aggregate" and run.get("aggregate_name") == "median"):
+            return run
+    sizes = [run for run in runs or [] if run.get("run_name", "").startswith("BM_ScaleFrame/")
+             and run.get("entities") == entities and run.get("run_type") == "iteration"]
+    return sizes[len(sizes) // 2] if sizes else None
+
+
+def scale_rows(table, folder):
+    runs = load_runs(folder, "ScaleBench")
+    for entities, goal in ((650, None), (2000, 1.3), (4000, 1.3)):
+        label = f"Scale ({entities:,} entities): step + updates per entity, CPU time"
+        goal_text = "—" if goal is None else f"≤ {goal}×"
+        run = scale_run(runs, entities)
+        if run is None or "ratio" not in run:
+            table.add(label, "not measured", "no interleaved ScaleBench run at this size", goal=goal_text)
+            continue
+        ratio = run["ratio"]
+        table.add(label, fmt(run.get("ours_us_per_entity"), "µs", 3),
+                  f"Bullet + DetourCrowd {fmt(run.get('raw_us_per_entity'), 'µs', 3)}", ratio, goal_text,
+                  None if goal is None else ratio <= goal)
+        if "instruction_ratio" in run:
+            table.add(f"Scale ({entities:,} entities): instructions per entity",
+                      fmt(run.get("ours_instructions_per_entity"), "", 0),
+                      f"Bullet + DetourCrowd {fmt(run.get('raw_instructions_per_entity'), '', 0)}",
+                      run["instruction_ratio"])
+        else:
+            table.add(f"Scale ({entities:,} entities): instructions per entity", "not measured",
+                      "no instruction counter here (callgrind gives them)")
 
 
 def render_rows(table, folder):
@@ -234,6 +255,7 @@ def main():
     folder = Path(sys.argv[1])
     table = Table()
     game_runs = game_rows(table, folder)
+    scale_rows(table, folder)
     render_rows(table, folder)
     text_rows(table, folder)
     memory_rows(table, folder, game_runs)

@@ -138,17 +138,22 @@ void Canvas::OnDisable() {
     if (auto* events = engine().Find<EventSystem>()) events->UnregisterCanvas(*this);
 }
 
-void Canvas::UpdatePlacement() {
-    if (!isRootCanvas() || m_renderMode == RenderMode::WorldSpace) return;
+bool Canvas::UpdatePlacement() {
+    if (!isRootCanvas()) return false;
+    if (m_renderMode == RenderMode::WorldSpace) return true;
     const float scale = scaleFactor();
-    const Vec2 size = screenSize() / scale;
-    if (drawsAsOverlay()) {
-        PlaceRoot(Vec3(screenSize() * 0.5f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), scale, size);
-        return;
+    const Vec2 screen = screenSize();
+    const Vec2 size = screen / scale;
+    // This is the root, so it draws as an overlay by its own settings (drawsAsOverlay would look
+    // for the root again, up the parents, every frame).
+    if (m_renderMode == RenderMode::ScreenSpaceOverlay || !m_worldCamera) {
+        PlaceRoot(Vec3(screen * 0.5f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), scale, size);
+        return true;
     }
     const CameraView view = ViewOf(*m_worldCamera);
     const Vec3 position = view.position + view.rotation * Vec3(0.0f, 0.0f, m_planeDistance);
     PlaceRoot(position, view.rotation, ViewHeightAt(view, m_planeDistance) / size.y, size);
+    return true;
 }
 
 void Canvas::PlaceRoot(const Vec3& position, const Quat& rotation, float worldScale, Vec2 size) {

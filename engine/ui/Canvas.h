@@ -79,8 +79,9 @@ public:
     // Whether the root canvas draws as a screen overlay (camera mode without a camera included).
     bool drawsAsOverlay() const;
 
-    // Places and sizes a root canvas of the screen modes; does nothing for the others.
-    void UpdatePlacement();
+    // Places and sizes a root canvas of the screen modes; does nothing for the others. Returns
+    // whether this is a root canvas (of any mode), so a caller need not ask again.
+    bool UpdatePlacement();
 
     // The camera events on this canvas map through; null for overlays (and for a world-space canvas
     // when there is no camera at all).

@@ -67,8 +67,7 @@ void EventSystem::RefreshCanvases() {
     std::erase_if(m_canvases, [](const Ref<Canvas>& known) { return !known; });
     for (const Ref<Canvas>& known : m_canvases) {
         Canvas& canvas = *known;
-        if (!IsLiveCanvas(canvas) || !canvas.isRootCanvas()) continue;
-        canvas.UpdatePlacement();
+        if (!IsLiveCanvas(canvas) || !canvas.UpdatePlacement()) continue;
         VerticalLayoutGroup::RebuildAll(canvas.gameObject());
     }
 }

@@ -1,10 +1,30 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
+
+// Every layout group enabled at least once and not yet destroyed, in that order (main thread only).
+std::vector<VerticalLayoutGroup*>& LiveGroups() {
+    static std::vector<VerticalLayoutGroup*> s_groups;
+    return s_groups;
+}
+
+// How many levels below root the object sits; -1 when it is not in root's subtree.
+int DepthBelow(const GameObject& object, const GameObject& root) {
+    int depth = 0;
+    for (const Transform* t = &object.transform(); t; t = t->parent(), ++depth) {
+        if (&t->gameObject() == &root) return depth;
+    }
+    return -1;
+}
 
 float ColumnAnchor(TextAnchor alignment) {
     return static_cast<float>(static_cast<int>(alignment) % 3) * 0.5f;
@@ -53,10 +73,34 @@ void VerticalLayoutGroup::Rebuild() {
     }
 }
 
+// From its first enabling on, a group is among those RebuildAll looks at, until it is destroyed.
+void VerticalLayoutGroup::OnEnable() {
+    std::vector<VerticalLayoutGroup*>& groups = LiveGroups();
+    if (std::find(groups.begin(), groups.end(), this) == groups.end()) groups.push_back(this);
+}
+
+VerticalLayoutGroup::~VerticalLayoutGroup() {
+    std::erase(LiveGroups(), this);
+}
+
 void VerticalLayoutGroup::RebuildAll(GameObject& root) {
-    if (!root.activeSelf()) return;
-    for (Transform* child : root.transform().children()) RebuildAll(child->gameObject());
-    for (VerticalLayoutGroup* group : root.GetComponents<VerticalLayoutGroup>()) {
+    const std::vector<VerticalLayoutGroup*>& groups = LiveGroups();
+    if (!root.activeSelf() || groups.empty()) return;
+    // Kept between calls so a frame allocates nothing (std::stable_sort would take a buffer each
+    // time); Rebuild never creates or destroys groups. Each entry: depth, then the list position.
+    static std::vector<std::pair<int, size_t>> s_inSubtree;
+    s_inSubtree.clear();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const int depth = DepthBelow(groups[i]->gameObject(), root);
+        if (depth >= 0) s_inSubtree.emplace_back(depth, i);
+    }
+    // The innermost first: a group's rows may be groups whose height follows their own rows.
+    std::sort(s_inSubtree.begin(), s_inSubtree.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    // Active in the hierarchy: every object up to root (and above) is active.
+    for (const auto& [depth, index] : s_inSubtree) {
+        VerticalLayoutGroup* group = groups[index];
         if (group->isActiveAndEnabled()) group->Rebuild();
     }
 }

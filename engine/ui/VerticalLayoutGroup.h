@@ -15,6 +15,11 @@ class GameObject;
 // content, and before drawing; it moves rows but never creates or destroys anything.
 class VerticalLayoutGroup : public Component {
 public:
+    VerticalLayoutGroup() = default;
+    ~VerticalLayoutGroup() override;
+    VerticalLayoutGroup(const VerticalLayoutGroup&) = delete;
+    VerticalLayoutGroup& operator=(const VerticalLayoutGroup&) = delete;
+
     struct Padding {
         float left = 0.0f;
         float right = 0.0f;
@@ -35,8 +40,12 @@ public:
 
     // Places the rows now.
     void Rebuild();
-    // Rebuilds every active layout group in the subtree, the innermost first.
+    // Rebuilds every active layout group in the subtree, the innermost first. Runs over the groups
+    // that exist (few) rather than over every object of the subtree, since it runs every frame.
     static void RebuildAll(GameObject& root);
+
+protected:
+    void OnEnable() override;
 
 private:
     float m_spacing = 0.0f;

@@ -185,7 +185,8 @@ bool Autoplay::PassWizard() {
 }
 
 void Autoplay::ActInPlay(Zephra::MainGameSequence& sequence) {
-    const Sight sight = Sight::Look(m_engine, sequence);
+    Sight::Look(m_engine, sequence, m_sight);
+    const Sight& sight = m_sight;
     Watch(sight);
     MainGamePlayer* craft = sequence.objectManager() ? sequence.objectManager()->player() : nullptr;
     const double elapsed = m_engine.time().time - m_playStart;

@@ -136,6 +136,7 @@ private:
     int m_lastCounter = 0;
     std::unordered_set<const void*> m_attackingSeen;  // enemies seen attacking last frame
     std::vector<Sight::Roller> m_rollersSeen;
+    Sight m_sight;  // this frame's, kept so its lists keep their room
     Sight m_inMind;
     bool m_done = false;
 };

@@ -33,13 +33,23 @@ private:
     engine::Vec2 m_screen;
 };
 
-Sight Sight::Look(engine::Engine& engine, Zephra::MainGameSequence& sequence) {
-    Sight sight;
+void Sight::Look(engine::Engine& engine, Zephra::MainGameSequence& sequence, Sight& sight) {
+    sight.seesCraft = false;
+    sight.craft = engine::Vec3(0.0f);
+    sight.craftState = Zephra::MainGamePlayer::State::BeforeStart;
+    sight.counter = 0;
+    sight.hanging = 0;
+    sight.storing = false;
+    sight.chain.clear();
+    sight.people.clear();
+    sight.rollers.clear();
+    sight.enemies.clear();
+    sight.floorSpan.reset();
     engine::Scene* scene = engine.scenes().active();
     Zephra::MainGameObjectManager* objects = sequence.objectManager();
     Zephra::MainGamePlayer* craft = objects ? objects->player() : nullptr;
     const engine::Camera* mainCamera = engine::Camera::Main(engine);
-    if (!scene || !craft || !mainCamera) return sight;
+    if (!scene || !craft || !mainCamera) return;
     const Camera camera(engine, *mainCamera);
     sight.seesCraft = true;
     sight.craft = craft->transform().position();
@@ -48,7 +58,8 @@ Sight Sight::Look(engine::Engine& engine, Zephra::MainGameSequence& sequence) {
     sight.hanging = Zephra::WorkMainGame::s_rescueNum;
     sight.storing = craft->heightChangePending();
     const engine::Vec3 lift(0.0f, 0.5f, 0.0f);  // a body's middle rather than its feet
-    for (engine::GameObject* hanging : scene->FindAllWithTag(Zephra::MainGameRigHelpPeople::kRescueTag)) {
+    scene->FindAllWithTag(Zephra::MainGameRigHelpPeople::kRescueTag, sight.m_tagged);
+    for (engine::GameObject* hanging : sight.m_tagged) {
         const engine::Vec3 at = hanging->transform().position();
         if (hanging->activeInHierarchy() && camera.Shows(at)) sight.chain.push_back(at);
     }
@@ -66,7 +77,8 @@ Sight Sight::Look(engine::Engine& engine, Zephra::MainGameSequence& sequence) {
             if (camera.Shows(at + lift)) sight.enemies.push_back({enemy.get(), at, enemy->isAttacking()});
         }
     }
-    for (engine::GameObject* roller : scene->FindAllWithTag(Zephra::MainGamePlayer::kObstacleTag)) {
+    scene->FindAllWithTag(Zephra::MainGamePlayer::kObstacleTag, sight.m_tagged);
+    for (engine::GameObject* roller : sight.m_tagged) {
         auto* box = roller->GetComponent<engine::BoxCollider>();
         if (!box || !roller->activeInHierarchy()) continue;
         const engine::Vec3 at = roller->transform().position();
@@ -77,7 +89,6 @@ Sight Sight::Look(engine::Engine& engine, Zephra::MainGameSequence& sequence) {
         sight.rollers.push_back(
             {at, 0.5f * box->size().x * scale.x, middle.y + 0.5f * box->size().y * scale.y});
     }
-    return sight;
 }
 
 }  // namespace autoplay

@@ -40,7 +40,9 @@ public:
     };
 
     // Looks at the active scene through the main camera; empty when play has no craft or camera.
-    static Sight Look(engine::Engine& engine, Zephra::MainGameSequence& sequence);
+    // Fills sight in place: a sight kept from frame to frame keeps its lists' room, so the bot's
+    // look allocates nothing once they have grown.
+    static void Look(engine::Engine& engine, Zephra::MainGameSequence& sequence, Sight& sight);
 
     bool seesCraft = false;
     engine::Vec3 craft{0.0f};
@@ -56,6 +58,7 @@ public:
 
 private:
     class Camera;
+    std::vector<engine::GameObject*> m_tagged;  // the scene's search results, kept for their room
 };
 
 }  // namespace autoplay

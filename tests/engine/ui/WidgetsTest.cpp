@@ -98,6 +98,43 @@ TEST_F(WidgetsTest, VerticalLayoutStacksActiveRowsAndIgnoresRowsBeingDestroyed) 
     EXPECT_FLOAT_EQ(rows[0]->WorldCorners()[0].x, list.WorldCorners()[0].x + 30.0f * 0.5f);  // 0.5 px/unit
 }
 
+// The groups of a canvas, made outer first: the inner one still settles its height before the outer
+// one stacks it; groups under an inactive object, under another canvas or destroyed are left alone.
+TEST_F(WidgetsTest, RebuildAllPlacesInnerGroupsFirstAndOnlyTheActiveOnesOfTheSubtree) {
+    const auto makeGroup = [](engine::RectTransform& rect) -> engine::VerticalLayoutGroup& {
+        rect.SetPivot(Vec2(0.5f, 1.0f));
+        auto& group = rect.gameObject().AddComponent<engine::VerticalLayoutGroup>();
+        group.SetFitHeight(true);
+        return group;
+    };
+    engine::Canvas& canvas = MakeCanvas();
+    engine::RectTransform& doomed = MakeRect(canvas, "doomed", Vec2(0.0f), Vec2(400.0f, 0.0f));
+    makeGroup(doomed);
+    scene().Destroy(doomed.gameObject());
+    engine().Frame(1.0f / 60.0f);  // the destroyed group is gone before the others are made
+
+    engine::RectTransform& outer = MakeRect(canvas, "outer", Vec2(0.0f), Vec2(400.0f, 0.0f));
+    makeGroup(outer);
+    engine::RectTransform& inner = MakeRect(outer, "inner", Vec2(0.0f), Vec2(400.0f, 0.0f));
+    makeGroup(inner);
+    for (int i = 0; i < 2; ++i) MakeRect(inner, "row", Vec2(0.0f), Vec2(400.0f, 50.0f));
+    MakeRect(outer, "last", Vec2(0.0f), Vec2(400.0f, 30.0f));
+    engine::RectTransform& hidden = MakeRect(canvas, "hidden", Vec2(0.0f), Vec2(400.0f, 7.0f));
+    engine::RectTransform& hiddenList = MakeRect(hidden, "list", Vec2(0.0f), Vec2(400.0f, 7.0f));
+    makeGroup(hiddenList);
+    MakeRect(hiddenList, "row", Vec2(0.0f), Vec2(400.0f, 50.0f));
+    hidden.gameObject().SetActive(false);
+    engine::Canvas& other = MakeCanvas("Other");
+    engine::RectTransform& otherList = MakeRect(other, "list", Vec2(0.0f), Vec2(400.0f, 7.0f));
+    makeGroup(otherList);
+    MakeRect(otherList, "row", Vec2(0.0f), Vec2(400.0f, 50.0f));
+    engine::VerticalLayoutGroup::RebuildAll(canvas.gameObject());
+    EXPECT_FLOAT_EQ(inner.rect().height, 100.0f);
+    EXPECT_FLOAT_EQ(outer.rect().height, 130.0f);
+    EXPECT_FLOAT_EQ(hiddenList.rect().height, 7.0f);
+    EXPECT_FLOAT_EQ(otherList.rect().height, 7.0f);
+}
+
 class DropdownTest : public uitest::UIFixture {
 protected:
     engine::Dropdown& MakeDropdown(engine::Canvas& canvas, std::vector<int>& changes) {
