@@ -184,7 +184,8 @@ TEST_F(AssetTextTest, EveryCellIsDrawnInItsLanguage) {
         }
     }
     for (const auto& state : settings.at("m_usStateNames")) ExpectDrawn(state, "en-US", "state");
-    for (const auto& row : Asset("GameLabelDefine").at("LabelSheet")) {
+    const nlohmann::json labels = Asset("GameLabelDefine");
+    for (const auto& row : labels.at("LabelSheet")) {
         for (const auto& [column, text] : row.items()) {
             if (column != "key") ExpectDrawn(text, LanguageOf(column), "label " + column);
         }
