@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -149,7 +150,10 @@ struct RawScene {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    // The physics layer's own world settings, so the two sides differ only in the layer's work.
+    std::unique_ptr<btDiscreteDynamicsWorld> ownedWorld =
+        engine::MakeBulletWorld(dispatcher, broadphase, solver, configuration);
+    btDiscreteDynamicsWorld& world = *ownedWorld;
     btBoxShape groundShape{btVector3(500.0f, 0.5f, 500.0f)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> objects;
@@ -161,7 +165,6 @@ struct RawScene {
     size_t groundBegan = 0;
 
     explicit RawScene(int n) {
-        world.setForceUpdateAllAabbs(false);
         Add(0.0f, groundShape, btVector3(0.0f, -0.5f, 0.0f), btCollisionObject::CF_STATIC_OBJECT);
         for (int i = 0; i < n; ++i) {
             const engine::Vec3 p = GridPosition(i, n);

@@ -550,8 +550,13 @@ struct ScalePair {
     RawScene raw;
 };
 
-ScalePair& PairFor(int entities) {
+std::unique_ptr<ScalePair>& CurrentPair() {
     static std::unique_ptr<ScalePair> pair;
+    return pair;
+}
+
+ScalePair& PairFor(int entities) {
+    std::unique_ptr<ScalePair>& pair = CurrentPair();
     if (!pair || pair->entities != entities) {
         pair.reset();
         pair = std::make_unique<ScalePair>(entities);
@@ -658,6 +663,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    CurrentPair().reset();  // before the program's other statics go
     reporter.PrintSummary();
     benchmark::Shutdown();
     return 0;

@@ -101,16 +101,21 @@ def game_rows(table, folder):
               f"nobody hanging {fmt(calm_ms, 'ms', 3)}", ratio_of(busy_ms, calm_ms), "< 2 ms",
               None if busy_ms is None else busy_ms < 2.0)
 
+    # Both sides of ScaleBench alternate in one run; its counters carry the per-entity figures.
     scale_runs = load_runs(folder, "ScaleBench")
-    ours = median_run(scale_runs, "BM_ScaleFrameOurs/iterations:500/repeats:5")
-    raw = median_run(scale_runs, "BM_ScaleFrameRaw/iterations:500/repeats:5")
-    entities = ours["entities"] if ours else 1
-    ours_us = seconds(ours, "cpu_time") * 1e6 / entities if ours else None
-    raw_us = seconds(raw, "cpu_time") * 1e6 / entities if raw else None
-    scale_ratio = ratio_of(ours_us, raw_us)
-    table.add(f"Scale (2,000 people, 100 enemies, 50 hanging): step + updates per entity", fmt(ours_us, "µs", 3),
-              f"Bullet + DetourCrowd {fmt(raw_us, 'µs', 3)}", scale_ratio, "≤ 1.3×",
-              None if scale_ratio is None else scale_ratio <= 1.3)
+    for entities in (650, 2000, 4000):
+        scale = median_run(scale_runs, f"BM_ScaleFrame/{entities}/iterations:10/repeats:5")
+        ours_us = scale.get("ours_us_per_entity") if scale else None
+        raw_us = scale.get("raw_us_per_entity") if scale else None
+        scale_ratio = scale.get("ratio") if scale else None
+        instructions = scale.get("instruction_ratio") if scale else None
+        reference = f"Bullet + DetourCrowd {fmt(raw_us, 'µs', 3)}"
+        if instructions is not None:
+            reference += f"; instructions {instructions:.2f}×"
+        goal = "—" if entities == 650 else "≤ 1.3×"
+        met = None if entities == 650 or scale_ratio is None else scale_ratio <= 1.3
+        table.add(f"Scale ({entities:,} entities: 100 enemies, 50 hanging, the rest fleeing): CPU per entity",
+                  fmt(ours_us, "µs", 3), reference, scale_ratio, goal, met)
 
     cold = median_run(runs, "BM_LoadMainGameCold/iterations:1/manual_time")
     warm = median_run(runs, "BM_LoadMainGameWarm/iterations:1/manual_time")

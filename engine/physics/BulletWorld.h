@@ -9,6 +9,7 @@
 //     forces, torques and gyroscopic term exactly as the solver would give them, without the
 //     solver's per-body set-up and write-back. A world with joints is solved by Bullet's own path.
 //   - Only moving objects refresh their bounds each step; static ones do when code moves them.
+//   - Contacts are found at the poses of each step, without continuous collision.
 #include <memory>
 
 class btCollisionConfiguration;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/core/Engine.h"
@@ -137,6 +138,20 @@ TEST_F(PhysicsTest, SteadyTorqueSpinsUpABodyTouchingNothingBesideOneResting) {
     EXPECT_THAT(body.angularVelocity(), Near(Vec3(2.0f * 10 * h(), 0.0f, 0.0f), 1e-4f));
     EXPECT_THAT(body.velocity(), Near(Vec3(0.0f), 1e-6f));
     EXPECT_THAT(crate.transform().position(), Near(Vec3(6.0f, 0.5f, 0.0f), 1e-2f));
+}
+
+// Drag takes its fraction of the velocity per second off a body touching nothing.
+TEST_F(PhysicsTest, DragSlowsAFreeBodyByItsFractionPerSecond) {
+    GameObject& slowed = Box("Slowed", {0.0f, 5.0f, 0.0f});
+    GameObject& free = Box("Free", {0.0f, 5.0f, 10.0f});
+    Rigidbody& withDrag = Body(slowed, {.useGravity = false, .drag = 0.5f});
+    Rigidbody& without = Body(free, {.useGravity = false, .drag = 0.0f});
+    Step();
+    withDrag.SetVelocity({4.0f, 0.0f, 0.0f});
+    without.SetVelocity({4.0f, 0.0f, 0.0f});
+    FixedSteps(static_cast<int>(std::lround(1.0f / h())));
+    EXPECT_THAT(withDrag.velocity(), Near(Vec3(2.0f, 0.0f, 0.0f), 1e-3f));
+    EXPECT_THAT(without.velocity(), Near(Vec3(4.0f, 0.0f, 0.0f), 1e-6f));
 }
 
 TEST_F(PhysicsTest, KinematicBodyIgnoresPushes) {

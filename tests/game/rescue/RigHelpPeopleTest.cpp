@@ -6,7 +6,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/ParticleEffect.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/rescue/MainGameRescueRope.h"
 #include "tests/game/craft/CraftFixture.h"
 
 namespace crafttest {
@@ -83,6 +85,10 @@ TEST_F(RigHelpPeopleTest, AFleeingPersonTouchedByTheChainIsCaughtAndLosesItsTag)
     Catch(player, 1);
     StepSeconds(1.0f);  // the craft at 2, the person on link 0 at 0.7
     MainGameRigHelpPeople& first = Hanging(player, 0);
+    // The rope above reaches down to the person too; only the chain may catch it here.
+    auto* rope = player.gameObject().GetComponentInChildren<Zephra::MainGameRescueRope>();
+    ASSERT_NE(rope, nullptr);
+    rope->GetComponent<engine::Collider>()->SetEnabled(false);
     People& fleeing = SpawnPerson(first.transform().position() * Vec3(1.0f, 0.0f, 1.0f));
     Steps(2);
     EXPECT_EQ(fleeing.state(), People::State::BeRescued);
