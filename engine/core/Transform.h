@@ -89,8 +89,6 @@ private:
         bool translationOnly = true;  // no rotation, unit scale: a child's pose is an offset
     };
     mutable WorldPose m_worldPose;
-    mutable Mat4 m_world{1.0f};
-    mutable Mat4 m_worldInverse{1.0f};
     mutable bool m_dirty = true;
     mutable bool m_matrixStale = true;
     mutable bool m_inverseStale = true;
@@ -101,6 +99,10 @@ private:
     // The drawn-pose record of this transform while a physics step moved it (DrawnPoses).
     DrawnPoses* m_drawnPoses = nullptr;
     int32_t m_drawnSlot = -1;
+    // The matrices last: a physics step reads and writes only the fields above, which then share
+    // fewer cache lines.
+    mutable Mat4 m_world{1.0f};
+    mutable Mat4 m_worldInverse{1.0f};
 
     const WorldPose& World() const {
         if (m_dirty) UpdateWorld();
