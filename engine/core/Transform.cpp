@@ -20,21 +20,71 @@ const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
 void Transform::MarkDirty() {
     m_hasChanged = true;
     m_dirty = true;
+    if (m_subtreeMarked) return;
     for (Transform* child : m_children) child->MarkDirty();
+    m_subtreeMarked = true;
+}
+
+void Transform::ClearChanged() {
+    m_hasChanged = false;
+    // No ancestor's subtree is wholly changed any more.
+    for (Transform* t = this; t && t->m_subtreeMarked; t = t->m_parent) t->m_subtreeMarked = false;
+}
+
+namespace {
+
+Mat4 PoseMatrix(const Vec3& position, const Quat& rotation, const Vec3& scale) {
+    Mat4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = Vec4(position, 1.0f);
+    return m;
+}
+
+bool IsIdentity(const Quat& rotation) {
+    return rotation.w == 1.0f && rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f;
+}
+
+bool Uniform(const Vec3& scale) {
+    return scale.x == scale.y && scale.y == scale.z;
+}
+
+}  // namespace
+
+bool Transform::TranslationOnly() const {
+    return IsIdentity(m_localRotation) && m_localScale == Vec3(1.0f);
 }
 
 void Transform::UpdateWorld() const {
-    if (!m_dirty) return;
-    Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                 glm::scale(Mat4(1.0f), m_localScale);
-    if (m_parent) {
-        m_world = m_parent->localToWorldMatrix() * local;
-        m_worldRotation = glm::normalize(m_parent->rotation() * m_localRotation);
-    } else {
-        m_world = local;
-        m_worldRotation = m_localRotation;
+    WorldPose& pose = m_worldPose;
+    if (!m_parent) {
+        pose = {m_localPosition, m_localRotation, m_localScale, true, TranslationOnly()};
+        return Cleaned();
     }
+    const WorldPose& up = m_parent->World();
+    if (up.translationOnly) {
+        pose = {up.position + m_localPosition, m_localRotation, m_localScale, true, TranslationOnly()};
+    } else if (up.exact && Uniform(up.scale)) {
+        // A uniform scale commutes with the rotation, so the composed matrix is again T * R * S.
+        const float s = up.scale.x;
+        pose = {up.position + up.rotation * (s * m_localPosition),
+                glm::normalize(up.rotation * m_localRotation), s * m_localScale, true, false};
+    } else {
+        // Under a non-uniform scale the child may be sheared: only the matrix holds its placement.
+        m_world = m_parent->localToWorldMatrix() * PoseMatrix(m_localPosition, m_localRotation, m_localScale);
+        const Vec3 scale(glm::length(Vec3(m_world[0])), glm::length(Vec3(m_world[1])),
+                         glm::length(Vec3(m_world[2])));
+        pose = {Vec3(m_world[3]), glm::normalize(up.rotation * m_localRotation), scale, false, false};
+    }
+    Cleaned();
+}
+
+void Transform::Cleaned() const {
+    // The parent was clean already, so no ancestor counts this transform as marked.
     m_dirty = false;
+    m_subtreeMarked = false;
+    m_matrixStale = m_worldPose.exact;
     m_inverseStale = true;
 }
 
@@ -57,39 +107,39 @@ void Transform::SetLocalScale(const Vec3& scale) {
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
-    UpdateWorld();
+    const WorldPose& pose = World();
+    if (m_matrixStale) {
+        m_world = PoseMatrix(pose.position, pose.rotation, pose.scale);
+        m_matrixStale = false;
+    }
     return m_world;
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
     // Kept until the transform moves: every child placed in world space asks its parent for it.
-    UpdateWorld();
+    const Mat4& world = localToWorldMatrix();
     if (m_inverseStale) {
-        m_worldInverse = glm::inverse(m_world);
+        m_worldInverse = glm::inverse(world);
         m_inverseStale = false;
     }
     return m_worldInverse;
 }
 
-Vec3 Transform::position() const {
-    return Vec3(localToWorldMatrix()[3]);
-}
-
-Quat Transform::rotation() const {
-    UpdateWorld();
-    return m_worldRotation;
-}
-
 Vec3 Transform::lossyScale() const {
-    const Mat4& m = localToWorldMatrix();
-    return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+    return glm::abs(m_parent ? World().scale : m_localScale);
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+    const WorldPose& pose = World();
+    if (pose.translationOnly) return pose.position + local;
+    if (pose.exact) return pose.position + pose.rotation * (pose.scale * local);
+    return Vec3(m_world * Vec4(local, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    const WorldPose& pose = World();
+    if (pose.translationOnly) return world - pose.position;
+    if (pose.exact) return (glm::inverse(pose.rotation) * (world - pose.position)) / pose.scale;
     return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
 }
 
@@ -106,8 +156,10 @@ void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotatio
     // pose back through here each step.
     DrawnPoses::NoteMove(*this);
     if (m_parent) {
+        const WorldPose& up = m_parent->World();
         m_localPosition = m_parent->InverseTransformPoint(position);
-        m_localRotation = glm::normalize(glm::inverse(m_parent->rotation()) * rotation);
+        m_localRotation =
+            glm::normalize(up.translationOnly ? rotation : glm::inverse(up.rotation) * rotation);
     } else {
         m_localPosition = position;
         m_localRotation = glm::normalize(rotation);

@@ -33,8 +33,10 @@ public:
     void SetLocalScale(const Vec3& scale);
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    // A root's world pose is its local one; below a parent whose world scale is uniform the pose
+    // composes as position, rotation and scale, and only other parents need the 4 x 4 matrix.
+    Vec3 position() const { return m_parent ? World().position : m_localPosition; }
+    Quat rotation() const { return m_parent ? World().rotation : m_localRotation; }
     Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
     Vec3 lossyScale() const;
     void SetPosition(const Vec3& position);
@@ -63,7 +65,7 @@ public:
 
     // True once this transform or an ancestor moved since the last ClearChanged (read by physics).
     bool hasChanged() const { return m_hasChanged; }
-    void ClearChanged() { m_hasChanged = false; }
+    void ClearChanged();
 
 private:
     friend class GameObject;
@@ -78,17 +80,37 @@ private:
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_localScale{1.0f};
-    mutable Mat4 m_world{1.0f};
-    mutable Quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable Mat4 m_worldInverse{1.0f};
+    // The derived world pose; exact says the world matrix is T * R * S of these values.
+    struct WorldPose {
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        bool exact = true;
+        bool translationOnly = true;  // no rotation, unit scale: a child's pose is an offset
+    };
+    mutable WorldPose m_worldPose;
     mutable bool m_dirty = true;
+    mutable bool m_matrixStale = true;
     mutable bool m_inverseStale = true;
     bool m_hasChanged = true;
+    // Set while this transform and everything below it are dirty and changed, so marking it again
+    // need not walk the subtree: a physics step moves a body whose parts nobody reads in between.
+    mutable bool m_subtreeMarked = false;
     // The drawn-pose record of this transform while a physics step moved it (DrawnPoses).
     DrawnPoses* m_drawnPoses = nullptr;
     int32_t m_drawnSlot = -1;
+    // The matrices last: a physics step reads and writes only the fields above, which then share
+    // fewer cache lines.
+    mutable Mat4 m_world{1.0f};
+    mutable Mat4 m_worldInverse{1.0f};
 
+    const WorldPose& World() const {
+        if (m_dirty) UpdateWorld();
+        return m_worldPose;
+    }
     void UpdateWorld() const;
+    void Cleaned() const;          // the world pose was just derived
+    bool TranslationOnly() const;  // of the local pose
 };
 
 }  // namespace engine

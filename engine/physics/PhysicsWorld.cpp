@@ -587,9 +587,16 @@ void PhysicsWorld::Impl::WriteBack() {
         if (!record->isDynamic()) continue;
         BulletBody& bullet = *record->bullet;
         const btTransform pose = bullet.Frame();
+        // Most bodies never turn: their transform keeps its rotation as given rather than one
+        // read back through Bullet's matrix.
+        const bool turned = pose.getBasis() != bullet.placed.getBasis();
         bullet.placed = pose;
         Transform& t = *record->transform;
-        t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+        if (turned) {
+            t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+        } else {
+            t.SetPosition(ToVec(pose.getOrigin()));
+        }
         t.ClearChanged();
         for (ColliderEntry* entry : record->colliders) entry->transform->ClearChanged();
         if (btCollisionObject* follower = bullet.secondary().object) follower->setWorldTransform(pose);
