@@ -215,8 +215,9 @@ private:
     size_t m_drawEndAllocations = 0;
 };
 
-// scale: the renderer's render scale (0: automatic).
-void BM_GameRenderFrame(benchmark::State& state, float scale) {
+// A hidden window of the benchmark's size that swaps without waiting; null (the benchmark skipped
+// with the reason) when no display is there.
+std::unique_ptr<engine::GameWindow> OpenHiddenWindow(benchmark::State& state) {
     engine::GameWindow::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -225,9 +226,16 @@ void BM_GameRenderFrame(benchmark::State& state, float scale) {
     auto window = engine::GameWindow::Open(settings, &error);
     if (!window) {
         state.SkipWithError(("no window: " + error + "; run under xvfb-run -a").c_str());
-        return;
+        return nullptr;
     }
     window->SetSwapInterval(0);
+    return window;
+}
+
+// scale: the renderer's render scale (0: automatic).
+void BM_GameRenderFrame(benchmark::State& state, float scale) {
+    auto window = OpenHiddenWindow(state);
+    if (!window) return;
     GameRun run;
     if (!run.assetsSound()) {
         state.SkipWithError("the game's assets are broken");
@@ -329,17 +337,8 @@ constexpr int kAlternateFrames = 30;
 constexpr int kSettleFrames = 3;
 void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, int storedLanguage,
                           int alternateLanguage) {
-    engine::GameWindow::Settings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.visible = false;
-    std::string error;
-    auto window = engine::GameWindow::Open(settings, &error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error + "; run under xvfb-run -a").c_str());
-        return;
-    }
-    window->SetSwapInterval(0);
+    auto window = OpenHiddenWindow(state);
+    if (!window) return;
     engine::Log::SetConsoleEnabled(false);
     launcher::RunContext context;
     engine::Engine engine;
@@ -350,6 +349,7 @@ void BM_ScreenRenderFrame(benchmark::State& state, const std::string& tourText, 
     content::RegisterAll(engine);
     if (storedLanguage >= 0)
         engine.Get<engine::PreferenceStore>().SetInt(Tollvane::SaveKeys::kLanguage, storedLanguage);
+    std::string error;
     auto steps = autoplay::ScreenTour::Parse(tourText, &error);
     if (!steps) {
         state.SkipWithError(error.c_str());

@@ -151,7 +151,7 @@ BENCHMARK(BM_GlossarySweep)->Unit(benchmark::kMillisecond);
 void BM_RasteriseNewCjkGlyphs(benchmark::State& state) {
     constexpr uint32_t kGlyphs = 500;
     constexpr uint32_t kFirst = 20000;  // Han ideographs of the Japanese face
-    const std::vector<engine::FontFaceSpec> faces = engine::FontLibrary::DefaultFaces();
+    const std::vector<engine::FontFaceSource> faces = engine::FontLibrary::DefaultFaces();
     const auto japanese = static_cast<uint16_t>(
         std::find_if(faces.begin(), faces.end(), [](const auto& face) { return face.language == "ja"; }) -
         faces.begin());

@@ -16,7 +16,7 @@ struct RenderSettings {
     // ground meets the sky at the horizon.
     float fogStart = 45.0f;
     float fogEnd = 170.0f;
-    std::vector<FontFaceSpec> fonts = FontLibrary::DefaultFaces();  // every one must load
+    std::vector<FontFaceSource> fonts = FontLibrary::DefaultFaces();  // every one must load
     // True: the frame is drawn straight into the window of the current context, which has the
     // engine's screen size (the window loop's frames), saving the copy of an off-screen picture;
     // an off-screen picture then only holds a 3D pass drawn below full scale. False: into an

@@ -177,7 +177,7 @@ struct FontLibrary::Impl {
         if (freeType) FT_Done_FreeType(freeType);
     }
 
-    bool Open(const FontFaceSpec& spec, std::string* error);
+    bool Open(const FontFaceSource& source, std::string* error);
     void ReadLineMetrics();
     int FirstServing(hb_script_t script) const;
     int HanFace(HanLanguage language) const;
@@ -192,13 +192,13 @@ struct FontLibrary::Impl {
     void ShapeRun(const Run& run, hb_language_t language, std::vector<ShapedGlyph>& out) const;
 };
 
-bool FontLibrary::Impl::Open(const FontFaceSpec& spec, std::string* error) {
+bool FontLibrary::Impl::Open(const FontFaceSource& source, std::string* error) {
     auto fail = [&](const std::string& reason) {
-        if (error) *error = spec.path + " (face " + std::to_string(spec.index) + "): " + reason;
+        if (error) *error = source.path + " (face " + std::to_string(source.index) + "): " + reason;
         return false;
     };
     Face face;
-    if (FT_New_Face(freeType, spec.path.c_str(), spec.index, &face.freeType) != 0) {
+    if (FT_New_Face(freeType, source.path.c_str(), source.index, &face.freeType) != 0) {
         return fail("cannot be read as a font");
     }
     faces.push_back(face);  // owned from here, so a failure below still closes it
@@ -206,10 +206,10 @@ bool FontLibrary::Impl::Open(const FontFaceSpec& spec, std::string* error) {
     if (!FT_IS_SCALABLE(opened.freeType) || opened.freeType->units_per_EM == 0) {
         return fail("is not a scalable font");
     }
-    auto [file, added] = files.try_emplace(spec.path, nullptr);
-    if (added) file->second = hb_blob_create_from_file_or_fail(spec.path.c_str());
+    auto [file, added] = files.try_emplace(source.path, nullptr);
+    if (added) file->second = hb_blob_create_from_file_or_fail(source.path.c_str());
     if (!file->second) return fail("cannot be opened");
-    hb_face_t* hbFace = hb_face_create(file->second, static_cast<unsigned>(spec.index));
+    hb_face_t* hbFace = hb_face_create(file->second, static_cast<unsigned>(source.index));
     const unsigned upem = hb_face_get_upem(hbFace);
     if (hb_face_get_glyph_count(hbFace) == 0 || upem == 0) {
         hb_face_destroy(hbFace);
@@ -220,8 +220,8 @@ bool FontLibrary::Impl::Open(const FontFaceSpec& spec, std::string* error) {
     // Positions in font units, unhinted: divided by the em they scale linearly to any size.
     hb_font_set_scale(opened.font, static_cast<int>(upem), static_cast<int>(upem));
     opened.emPerUnit = 1.0f / static_cast<float>(upem);
-    opened.scripts = ParseScripts(spec.script);
-    opened.language = HanLanguageOf(spec.language);
+    opened.scripts = ParseScripts(source.script);
+    opened.language = HanLanguageOf(source.language);
     return true;
 }
 
@@ -442,7 +442,7 @@ void FontLibrary::Impl::ShapeRun(const Run& run, hb_language_t language,
 FontLibrary::FontLibrary() : m_impl(std::make_unique<Impl>()) {}
 FontLibrary::~FontLibrary() = default;
 
-std::unique_ptr<FontLibrary> FontLibrary::Load(const std::vector<FontFaceSpec>& faces, std::string* error) {
+std::unique_ptr<FontLibrary> FontLibrary::Load(const std::vector<FontFaceSource>& faces, std::string* error) {
     if (faces.empty() || faces.size() >= kNoFace) {
         if (error) *error = faces.empty() ? "no font face given" : "too many font faces";
         return nullptr;
@@ -453,8 +453,8 @@ std::unique_ptr<FontLibrary> FontLibrary::Load(const std::vector<FontFaceSpec>& 
         if (error) *error = "the font rasteriser cannot start";
         return nullptr;
     }
-    for (const FontFaceSpec& spec : faces) {
-        if (!impl.Open(spec, error)) return nullptr;
+    for (const FontFaceSource& source : faces) {
+        if (!impl.Open(source, error)) return nullptr;
     }
     impl.ReadLineMetrics();
     impl.buffer = hb_buffer_create();
@@ -465,7 +465,7 @@ std::unique_ptr<FontLibrary> FontLibrary::Load(const std::vector<FontFaceSpec>& 
     return library;
 }
 
-std::vector<FontFaceSpec> FontLibrary::DefaultFaces() {
+std::vector<FontFaceSource> FontLibrary::DefaultFaces() {
     const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     return {
         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, "Latn Grek Cyrl", ""},

@@ -9,7 +9,7 @@
 namespace engine {
 
 // One font file (a face of a collection for .ttc) and what it is used for.
-struct FontFaceSpec {
+struct FontFaceSource {
     std::string path;
     int index = 0;       // face index inside a collection file
     std::string script;  // ISO 15924 codes it serves first, spaces between ("Latn Grek Cyrl", "Arab", "Hani")
@@ -25,11 +25,11 @@ struct FontFaceSpec {
 class FontLibrary : public TextShaper {
 public:
     // Opens every face; null with the file and the reason in error when one cannot be read.
-    static std::unique_ptr<FontLibrary> Load(const std::vector<FontFaceSpec>& faces, std::string* error);
+    static std::unique_ptr<FontLibrary> Load(const std::vector<FontFaceSource>& faces, std::string* error);
     // DejaVu Sans for Latin, Greek and Cyrillic, Noto Sans Arabic UI, and Noto Sans CJK's Japanese,
     // Korean, simplified and traditional Chinese faces (Debian's fonts-dejavu-core, fonts-noto-ui-core,
     // fonts-noto-cjk).
-    static std::vector<FontFaceSpec> DefaultFaces();
+    static std::vector<FontFaceSource> DefaultFaces();
     ~FontLibrary() override;
 
     void Shape(std::u32string_view line, std::string_view language,

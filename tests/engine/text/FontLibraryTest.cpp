@@ -395,8 +395,8 @@ TEST(FontLibraryTest, AnyLineIsSafeToShape) {
 }
 
 TEST(FontLibraryTest, WithoutAKoreanFaceHangulTakesAHanFace) {
-    const std::vector<engine::FontFaceSpec> defaults = engine::FontLibrary::DefaultFaces();
-    std::vector<engine::FontFaceSpec> faces = {defaults[DefaultFaceFor("Latn")],
+    const std::vector<engine::FontFaceSource> defaults = engine::FontLibrary::DefaultFaces();
+    std::vector<engine::FontFaceSource> faces = {defaults[DefaultFaceFor("Latn")],
                                                defaults[DefaultFaceFor("Hani", "zh-Hans")]};
     std::string error;
     const auto fonts = engine::FontLibrary::Load(faces, &error);
@@ -410,7 +410,7 @@ TEST(FontLibraryTest, WithoutAKoreanFaceHangulTakesAHanFace) {
 TEST(FontLibraryTest, LoadNamesTheFaceItCannotOpen) {
     const std::string notAFont = std::string(ZEPHRA_SOURCE_DIR) + "/assets/Tollvane/GlossaryDefine.json";
     const std::string collection = engine::FontLibrary::DefaultFaces().back().path;
-    const std::vector<std::vector<engine::FontFaceSpec>> failing = {
+    const std::vector<std::vector<engine::FontFaceSource>> failing = {
         {{"/nonexistent/font.ttf", 0, "", ""}},
         {engine::FontLibrary::DefaultFaces().front(), {notAFont, 0, "", ""}},
         {{collection, 99, "Hani", "ja"}},

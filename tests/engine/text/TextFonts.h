@@ -24,7 +24,7 @@ inline const engine::FontLibrary& DefaultFonts() {
 
 // The number of the default face that lists the script (and, when given, the Han language).
 inline uint16_t DefaultFaceFor(const std::string& script, const std::string& language = "") {
-    const std::vector<engine::FontFaceSpec> faces = engine::FontLibrary::DefaultFaces();
+    const std::vector<engine::FontFaceSource> faces = engine::FontLibrary::DefaultFaces();
     for (size_t i = 0; i < faces.size(); ++i) {
         if (faces[i].script.find(script) != std::string::npos && faces[i].language == language) {
             return static_cast<uint16_t>(i);

@@ -174,7 +174,7 @@ TEST_F(WindowLoopTest, UnreadableFontIsReportedNotThrown) {
     engine::WindowLoopOptions options;
     options.frames = 1;
     options.screenshotPath = (folder.path() / "shot.png").string();
-    engine::FontFaceSpec missing;
+    engine::FontFaceSource missing;
     missing.path = (folder.path() / "no-font.ttf").string();
     options.render.fonts.push_back(missing);
     engine::LogCapture log;
