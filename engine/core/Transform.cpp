@@ -27,8 +27,13 @@ void Transform::MarkDirty() {
 
 void Transform::ClearChanged() {
     m_hasChanged = false;
-    // No ancestor's subtree is wholly changed any more.
-    for (Transform* t = this; t && t->m_subtreeMarked; t = t->m_parent) t->m_subtreeMarked = false;
+    UnmarkAncestors();
+}
+
+void Transform::UnmarkAncestors() const {
+    // A marked transform has every transform below it marked too, so the walk stops at the first
+    // ancestor that is not.
+    for (Transform* t = m_parent; t && t->m_subtreeMarked; t = t->m_parent) t->m_subtreeMarked = false;
 }
 
 namespace {
@@ -81,11 +86,11 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::Cleaned() const {
-    // The parent was clean already, so no ancestor counts this transform as marked.
     m_dirty = false;
-    m_subtreeMarked = false;
     m_matrixStale = m_worldPose.exact;
     m_inverseStale = true;
+    // What hangs below stays dirty, so this transform's own mark holds.
+    UnmarkAncestors();
 }
 
 void Transform::SetLocalPosition(const Vec3& position) {

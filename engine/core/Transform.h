@@ -93,8 +93,8 @@ private:
     mutable bool m_matrixStale = true;
     mutable bool m_inverseStale = true;
     bool m_hasChanged = true;
-    // Set while this transform and everything below it are dirty and changed, so marking it again
-    // need not walk the subtree: a physics step moves a body whose parts nobody reads in between.
+    // Set while everything below this transform is dirty and changed, so marking it again need not
+    // walk the subtree: a physics step moves a body whose parts nobody reads in between.
     mutable bool m_subtreeMarked = false;
     // The drawn-pose record of this transform while a physics step moved it (DrawnPoses).
     DrawnPoses* m_drawnPoses = nullptr;
@@ -109,7 +109,8 @@ private:
         return m_worldPose;
     }
     void UpdateWorld() const;
-    void Cleaned() const;          // the world pose was just derived
+    void Cleaned() const;  // the world pose was just derived
+    void UnmarkAncestors() const;
     bool TranslationOnly() const;  // of the local pose
 };
 
