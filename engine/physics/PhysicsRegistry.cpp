@@ -70,6 +70,7 @@ void PhysicsRegistry::MarkDirty(ColliderEntry& entry) {
 void PhysicsRegistry::MarkDirty(BodyRecord& record) {
     if (record.dirty) return;
     record.dirty = true;
+    if (record.body) record.body->m_rigid = nullptr;  // until the record is built again
     m_dirtyRecords.push_back(&record);
 }
 

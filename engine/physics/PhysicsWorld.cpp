@@ -284,6 +284,7 @@ PhysicsWorld::Impl::~Impl() {
         if (record->body) {
             record->body->m_world = nullptr;
             record->body->m_record = nullptr;
+            record->body->m_rigid = nullptr;
         }
         RemoveFromWorld(*record);
     }
@@ -366,6 +367,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     ConfigureRigid(record, frame);
     ConfigureFollower(record);
     AddToWorld(record);
+    if (record.body) record.body->m_rigid = bullet.rigid.get();
 }
 
 void PhysicsWorld::Impl::ConfigureRigid(BodyRecord& record, const btTransform& frame) {
@@ -496,8 +498,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& record) {
 btRigidBody* PhysicsWorld::Impl::Built(const Rigidbody& body) {
     if (!body.m_record) return nullptr;
     if (registry.pending()) registry.Flush();
-    BodyRecord* record = body.m_record;
-    return record && record->bullet ? record->bullet->rigid.get() : nullptr;
+    return body.m_rigid;
 }
 
 // ---- One step ----
@@ -809,6 +810,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     BodyRecord* record = body.m_record;
     body.m_world = nullptr;
     body.m_record = nullptr;
+    body.m_rigid = nullptr;
     if (!record) return;
     if (record->bullet) {
         body.m_velocity = ToVec(record->bullet->rigid->getLinearVelocity());
