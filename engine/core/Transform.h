@@ -63,7 +63,8 @@ public:
     int siblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 
-    // True once this transform or an ancestor moved since the last ClearChanged (read by physics).
+    // True once this transform or an ancestor moved, or its object changed layer, since the last
+    // ClearChanged (read by physics).
     bool hasChanged() const { return m_hasChanged; }
     void ClearChanged();
 
@@ -72,6 +73,7 @@ private:
     friend class Scene;
     friend class DrawnPoses;
     void MarkDirty();
+    void MarkChanged() { m_hasChanged = true; }  // its object's layer changed
     void DetachFromParent();
 
     GameObject& m_gameObject;

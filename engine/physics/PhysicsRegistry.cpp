@@ -177,6 +177,7 @@ void PhysicsRegistry::SortOrder() {
     std::stable_sort(m_order.begin(), m_order.end(),
                      [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
     m_orderDirty = false;
+    ++m_orderVersion;
 }
 
 }  // namespace engine
