@@ -157,9 +157,13 @@ void Transform::SetRotation(const Quat& rotation) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
-    // As SetPosition then SetRotation, with the subtree marked once: physics writes every body's
-    // pose back through here each step.
+    // As SetPosition then SetRotation, with the subtree marked once.
     DrawnPoses::NoteMove(*this);
+    PlaceInWorld(position, rotation);
+    MarkDirty();
+}
+
+void Transform::PlaceInWorld(const Vec3& position, const Quat& rotation) {
     if (m_parent) {
         const WorldPose& up = m_parent->World();
         m_localPosition = m_parent->InverseTransformPoint(position);
@@ -169,7 +173,30 @@ void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotatio
         m_localPosition = position;
         m_localRotation = glm::normalize(rotation);
     }
-    MarkDirty();
+}
+
+void Transform::SetSimulatedPosition(const Vec3& position) {
+    DrawnPoses::NoteSimulatedMove(*this);
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+    Simulated();
+}
+
+void Transform::SetSimulatedPose(const Vec3& position, const Quat& rotation) {
+    DrawnPoses::NoteSimulatedMove(*this);
+    PlaceInWorld(position, rotation);
+    Simulated();
+}
+
+void Transform::Simulated() {
+    // MarkDirty then ClearChanged in one: what hangs below has changed, this transform has not.
+    m_dirty = true;
+    if (!m_subtreeMarked) {
+        for (Transform* child : m_children) child->MarkDirty();
+        m_subtreeMarked = true;
+    }
+    m_hasChanged = false;
+    UnmarkAncestors();
+    DrawnPoses::NoteSimulatedPose(*this);
 }
 
 void Transform::DetachFromParent() {

@@ -43,6 +43,10 @@ public:
     void SetRotation(const Quat& rotation);
     void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
     void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+    // For the physics write-back, as SetPosition and SetPositionAndRotation for a body its step just
+    // moved: not a change for physics to read back, and the drawn pose learns where the step ends.
+    void SetSimulatedPosition(const Vec3& position);
+    void SetSimulatedPose(const Vec3& position, const Quat& rotation);
 
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -74,6 +78,8 @@ private:
     friend class DrawnPoses;
     void MarkDirty();
     void MarkChanged() { m_hasChanged = true; }  // its object's layer changed
+    void PlaceInWorld(const Vec3& position, const Quat& rotation);
+    void Simulated();
     void DetachFromParent();
 
     GameObject& m_gameObject;

@@ -667,11 +667,10 @@ void PhysicsWorld::Impl::WriteBack(const StepEntry& step) {
     bullet.placed = pose;
     Transform& t = *step.transform;
     if (turned) {
-        t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+        t.SetSimulatedPose(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
     } else {
-        t.SetPosition(ToVec(pose.getOrigin()));
+        t.SetSimulatedPosition(ToVec(pose.getOrigin()));
     }
-    t.ClearChanged();
     if (step.childColliders) {
         for (ColliderEntry* entry : step.record->colliders) entry->transform->ClearChanged();
     }
