@@ -50,7 +50,9 @@ struct BulletBody {
     bool offset = false;
     btTransform toShape = btTransform::getIdentity();
     btTransform toFrame = btTransform::getIdentity();
-    btTransform placed = btTransform::getIdentity();  // the frame last given or read back
+    // The frame last given or read back, on a cache line of its own: the write-back reads and
+    // writes it for every body in every step.
+    alignas(64) btTransform placed = btTransform::getIdentity();
 
     Part& primary() { return parts[0]; }
     Part& secondary() { return parts[1]; }
@@ -233,9 +235,27 @@ struct StepEntry {
     BodyRecord* record = nullptr;
     Transform* transform = nullptr;  // the record's
     BulletBody* bullet = nullptr;
+    btRigidBody* rigid = nullptr;
     btCollisionObject* follower = nullptr;  // the triggers of a body that also has solids
     Kind kind = Kind::Static;
     bool childColliders = false;  // a collider on another transform than the record's
+    // A body carrying an offset (BulletBody::offset): its axes free to move, as bits 0..2, and where
+    // its frame sits from the Bullet body.
+    bool offset = false;
+    uint8_t freeAxes = 0;
+    btVector3 toFrameOrigin{0.0f, 0.0f, 0.0f};
+
+    // As BulletBody::Frame, from what the entry holds.
+    btTransform Frame() const {
+        const btTransform& world = rigid->getWorldTransform();
+        if (!offset) return world;
+        const btVector3 moved = world(toFrameOrigin);
+        btTransform frame = bullet->placed;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (freeAxes & (1u << axis)) frame.getOrigin()[axis] = moved[axis];
+        }
+        return frame;
+    }
 };
 
 struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
@@ -540,6 +560,14 @@ StepEntry PhysicsWorld::Impl::MakeStep(BodyRecord& record) const {
     step.childColliders =
         std::any_of(record.colliders.begin(), record.colliders.end(),
                     [&](const ColliderEntry* entry) { return entry->transform != record.transform; });
+    const BulletBody& bullet = *record.bullet;
+    step.rigid = bullet.rigid.get();
+    step.offset = bullet.offset;
+    step.toFrameOrigin = bullet.toFrame.getOrigin();
+    const btVector3& free = bullet.rigid->getLinearFactor();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (free[axis] != 0.0f) step.freeAxes |= static_cast<uint8_t>(1u << axis);
+    }
     return step;
 }
 
@@ -660,10 +688,10 @@ void PhysicsWorld::Impl::WriteBack() {
 
 void PhysicsWorld::Impl::WriteBack(const StepEntry& step) {
     BulletBody& bullet = *step.bullet;
-    const btTransform pose = bullet.Frame();
+    const btTransform pose = step.Frame();
     // Most bodies never turn: their transform keeps its rotation as given rather than one read
-    // back through Bullet's matrix.
-    const bool turned = pose.getBasis() != bullet.placed.getBasis();
+    // back through Bullet's matrix. One carrying an offset keeps its basis by construction.
+    const bool turned = !step.offset && pose.getBasis() != bullet.placed.getBasis();
     bullet.placed = pose;
     Transform& t = *step.transform;
     if (turned) {
@@ -909,6 +937,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
         return;
     }
     m_impl->ApplySettings(*record);
+    m_impl->NoteRebuilt(*record);  // its free axes
 }
 
 Vec3 PhysicsWorld::BodyVelocity(Rigidbody& body, bool angular) {

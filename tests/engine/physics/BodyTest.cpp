@@ -397,3 +397,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RebuildCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The frozen axes of a body with an offset collider change in place: the steps move it along the
+// axis now free and hold the one now frozen.
+TEST_F(PhysicsTest, FrozenAxesOfAnOffsetBodyChangedInPlaceHoldFromTheNextStep) {
+    GameObject& object = Place("Offset", {0.0f, 1.0f, 0.0f});
+    object.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.center = {0.0f, 0.8f, 0.0f}});
+    Rigidbody& body = Body(object, {.useGravity = false,
+                                    .constraints = RigidbodyConstraints::FreezeRotation |
+                                                   RigidbodyConstraints::FreezePositionY});
+    body.SetVelocity({1.0f, 1.0f, 0.0f});
+    FixedSteps(10);
+    EXPECT_THAT(object.transform().position(), Near(Vec3(10 * h(), 1.0f, 0.0f), 1e-5f));
+
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX);
+    body.SetVelocity({1.0f, 1.0f, 0.0f});
+    FixedSteps(10);
+    EXPECT_THAT(object.transform().position(), Near(Vec3(10 * h(), 1.0f + 10 * h(), 0.0f), 1e-5f));
+}
