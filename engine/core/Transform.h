@@ -82,9 +82,19 @@ private:
     void Simulated();
     void DetachFromParent();
 
-    GameObject& m_gameObject;
+    // What a physics step reads and writes of every body comes first, packed: the parent, the
+    // flags, the drawn-pose slot and the poses.
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    // The drawn-pose record of this transform while a physics step moved it (DrawnPoses).
+    DrawnPoses* m_drawnPoses = nullptr;
+    int32_t m_drawnSlot = -1;
+    mutable bool m_dirty = true;
+    mutable bool m_matrixStale = true;
+    mutable bool m_inverseStale = true;
+    bool m_hasChanged = true;
+    // Set while everything below this transform is dirty and changed, so marking it again need not
+    // walk the subtree: a physics step moves a body whose parts nobody reads in between.
+    mutable bool m_subtreeMarked = false;
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_localScale{1.0f};
@@ -97,16 +107,8 @@ private:
         bool translationOnly = true;  // no rotation, unit scale: a child's pose is an offset
     };
     mutable WorldPose m_worldPose;
-    mutable bool m_dirty = true;
-    mutable bool m_matrixStale = true;
-    mutable bool m_inverseStale = true;
-    bool m_hasChanged = true;
-    // Set while everything below this transform is dirty and changed, so marking it again need not
-    // walk the subtree: a physics step moves a body whose parts nobody reads in between.
-    mutable bool m_subtreeMarked = false;
-    // The drawn-pose record of this transform while a physics step moved it (DrawnPoses).
-    DrawnPoses* m_drawnPoses = nullptr;
-    int32_t m_drawnSlot = -1;
+    GameObject& m_gameObject;
+    std::vector<Transform*> m_children;
     // The matrices last: a physics step reads and writes only the fields above, which then share
     // fewer cache lines.
     mutable Mat4 m_world{1.0f};
