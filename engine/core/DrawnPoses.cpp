@@ -23,19 +23,24 @@ DrawnPoses::~DrawnPoses() {
 void DrawnPoses::BeginStep() {
     ++m_step;
     m_recording = true;
+    m_simulatedPoses = false;
+    m_movedAfterSimulation = false;
     s_recording = this;
 }
 
 void DrawnPoses::EndStep() {
     m_recording = false;
     if (s_recording == this) s_recording = nullptr;
+    // A move after the write-back may have carried a body along below what moved.
+    const bool readAll = m_movedAfterSimulation;
     for (size_t i = m_entries.size(); i-- > 0;) {
         Entry& entry = m_entries[i];
         if (entry.notedStep != m_step) {
             Remove(i);  // it did not move in this step: drawn where it is, or with its parent
             continue;
         }
-        entry.after = {entry.transform->position(), entry.transform->rotation()};
+        if (readAll || !entry.afterKnown)
+            entry.after = {entry.transform->position(), entry.transform->rotation()};
         if (entry.snap) entry.before = entry.after;
     }
     ++m_fractionStamp;
@@ -47,11 +52,27 @@ void DrawnPoses::SetFraction(float fraction) {
 }
 
 void DrawnPoses::NoteMove(Transform& transform) {
+    if (!s_recording) return;
+    if (s_recording->m_simulatedPoses) s_recording->m_movedAfterSimulation = true;
+    s_recording->Note(transform);
+}
+
+void DrawnPoses::NoteSimulatedMove(Transform& transform) {
     if (s_recording) s_recording->Note(transform);
+}
+
+void DrawnPoses::NoteSimulatedPose(const Transform& transform) {
+    DrawnPoses* poses = s_recording;
+    if (!poses || transform.m_drawnPoses != poses) return;
+    Entry& entry = poses->m_entries[static_cast<size_t>(transform.m_drawnSlot)];
+    entry.after = {transform.position(), transform.rotation()};
+    entry.afterKnown = true;
+    poses->m_simulatedPoses = true;
 }
 
 void DrawnPoses::NoteReparent(Transform& transform) {
     if (s_recording) {
+        if (s_recording->m_simulatedPoses) s_recording->m_movedAfterSimulation = true;
         s_recording->Note(transform);
         s_recording->m_entries[static_cast<size_t>(transform.m_drawnSlot)].snap = true;
     } else if (transform.m_drawnPoses) {
@@ -71,6 +92,7 @@ void DrawnPoses::Note(Transform& transform) {
         entry.before = BeforePose(transform);
         entry.notedStep = m_step;
         entry.snap = false;
+        entry.afterKnown = false;
         return;
     }
     if (transform.m_drawnPoses) transform.m_drawnPoses->Forget(transform);
@@ -81,6 +103,7 @@ void DrawnPoses::Note(Transform& transform) {
     transform.m_drawnPoses = this;
     transform.m_drawnSlot = static_cast<int32_t>(m_entries.size());
     m_entries.push_back(entry);
+    m_corrections.emplace_back();
 }
 
 DrawnPoses::Pose DrawnPoses::BeforePose(const Transform& transform) const {
@@ -106,34 +129,35 @@ const DrawnPoses::Entry* DrawnPoses::NearestMoved(const Transform& transform) co
     return nullptr;
 }
 
-const Mat4& DrawnPoses::Correction(const Entry& entry) const {
-    if (entry.correctionFrame == m_fractionStamp) return entry.correction;
+const Mat4& DrawnPoses::CorrectionOf(const Entry& entry) const {
+    Correction& cached = m_corrections[static_cast<size_t>(&entry - m_entries.data())];
+    if (cached.stamp == m_fractionStamp) return cached.matrix;
     const Vec3 position = glm::mix(entry.before.position, entry.after.position, m_fraction);
     const Quat rotation = glm::slerp(entry.before.rotation, entry.after.rotation, m_fraction);
     // World-space move from the pose the step ended at to the drawn one; applied to the current
     // pose, so a change made after the step still shows at once.
-    entry.correction = glm::translate(Mat4(1.0f), position) *
-                       glm::mat4_cast(glm::normalize(rotation * glm::inverse(entry.after.rotation))) *
-                       glm::translate(Mat4(1.0f), -entry.after.position);
-    entry.correctionFrame = m_fractionStamp;
-    return entry.correction;
+    cached.matrix = glm::translate(Mat4(1.0f), position) *
+                    glm::mat4_cast(glm::normalize(rotation * glm::inverse(entry.after.rotation))) *
+                    glm::translate(Mat4(1.0f), -entry.after.position);
+    cached.stamp = m_fractionStamp;
+    return cached.matrix;
 }
 
 Mat4 DrawnPoses::DrawnMatrix(const Transform& transform) const {
     const Entry* moved = NearestMoved(transform);
     if (!moved) return transform.localToWorldMatrix();
-    return Correction(*moved) * transform.localToWorldMatrix();
+    return CorrectionOf(*moved) * transform.localToWorldMatrix();
 }
 
 Mat4 DrawnPoses::CorrectionFor(const Transform& transform) const {
     const Entry* moved = NearestMoved(transform);
-    return moved ? Correction(*moved) : Mat4(1.0f);
+    return moved ? CorrectionOf(*moved) : Mat4(1.0f);
 }
 
 Vec3 DrawnPoses::DrawnPosition(const Transform& transform) const {
     const Entry* moved = NearestMoved(transform);
     if (!moved) return transform.position();
-    return Vec3(Correction(*moved) * Vec4(transform.position(), 1.0f));
+    return Vec3(CorrectionOf(*moved) * Vec4(transform.position(), 1.0f));
 }
 
 Quat DrawnPoses::DrawnRotation(const Transform& transform) const {
@@ -148,9 +172,11 @@ void DrawnPoses::Remove(size_t index) {
     m_entries[index].transform->m_drawnSlot = -1;
     if (index + 1 != m_entries.size()) {
         m_entries[index] = m_entries.back();
+        m_corrections[index] = m_corrections.back();
         m_entries[index].transform->m_drawnSlot = static_cast<int32_t>(index);
     }
     m_entries.pop_back();
+    m_corrections.pop_back();
 }
 
 }  // namespace engine

@@ -53,30 +53,45 @@ public:
     static void NoteMove(Transform& transform);
     static void NoteReparent(Transform& transform);
     void Forget(Transform& transform);
+    // Called by Transform only, for the physics write-back: before it moves a body, and right after,
+    // when the body's pose is the one the step ends with unless something moves after the
+    // write-back, so the step's end need not read every body again.
+    static void NoteSimulatedMove(Transform& transform);
+    static void NoteSimulatedPose(const Transform& transform);
 
 private:
     struct Pose {
         Vec3 position{0.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
+    // Kept small: every step notes and ends each moved transform's entry.
     struct Entry {
         Transform* transform = nullptr;
         Pose before;  // world pose when the step began
         Pose after;   // world pose when it ended
-        uint64_t notedStep = 0;
-        bool snap = false;  // reparented during the step: draw where it ends
-        mutable uint64_t correctionFrame = 0;
-        mutable Mat4 correction{1.0f};
+        uint32_t notedStep = 0;
+        bool snap = false;        // reparented during the step: draw where it ends
+        bool afterKnown = false;  // the physics write-back gave after in this step
+    };
+    // The drawn correction of the entry at the same index, made once per fraction for the renderer.
+    struct Correction {
+        uint64_t stamp = 0;
+        Mat4 matrix{1.0f};
     };
 
     void Note(Transform& transform);
     Pose BeforePose(const Transform& transform) const;
     const Entry* NearestMoved(const Transform& transform) const;
-    const Mat4& Correction(const Entry& entry) const;
+    const Mat4& CorrectionOf(const Entry& entry) const;
     void Remove(size_t index);
 
     std::vector<Entry> m_entries;
-    uint64_t m_step = 0;
+    mutable std::vector<Correction> m_corrections;
+    uint32_t m_step = 0;
+    // Set once the write-back gave poses in this step, and once anything moved after that: then
+    // the step's end reads every moved transform as it is.
+    bool m_simulatedPoses = false;
+    bool m_movedAfterSimulation = false;
     uint64_t m_fractionStamp = 1;
     float m_fraction = 1.0f;
     bool m_recording = false;

@@ -27,7 +27,11 @@ public:
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    // Marks the transform changed, which tells physics to look at the layer again.
+    void SetLayer(int layer) {
+        if (layer != m_layer) m_transform.MarkChanged();
+        m_layer = layer;
+    }
 
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const;

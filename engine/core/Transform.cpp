@@ -27,8 +27,13 @@ void Transform::MarkDirty() {
 
 void Transform::ClearChanged() {
     m_hasChanged = false;
-    // No ancestor's subtree is wholly changed any more.
-    for (Transform* t = this; t && t->m_subtreeMarked; t = t->m_parent) t->m_subtreeMarked = false;
+    UnmarkAncestors();
+}
+
+void Transform::UnmarkAncestors() const {
+    // A marked transform has every transform below it marked too, so the walk stops at the first
+    // ancestor that is not.
+    for (Transform* t = m_parent; t && t->m_subtreeMarked; t = t->m_parent) t->m_subtreeMarked = false;
 }
 
 namespace {
@@ -81,11 +86,11 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::Cleaned() const {
-    // The parent was clean already, so no ancestor counts this transform as marked.
     m_dirty = false;
-    m_subtreeMarked = false;
     m_matrixStale = m_worldPose.exact;
     m_inverseStale = true;
+    // What hangs below stays dirty, so this transform's own mark holds.
+    UnmarkAncestors();
 }
 
 void Transform::SetLocalPosition(const Vec3& position) {
@@ -152,9 +157,13 @@ void Transform::SetRotation(const Quat& rotation) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
-    // As SetPosition then SetRotation, with the subtree marked once: physics writes every body's
-    // pose back through here each step.
+    // As SetPosition then SetRotation, with the subtree marked once.
     DrawnPoses::NoteMove(*this);
+    PlaceInWorld(position, rotation);
+    MarkDirty();
+}
+
+void Transform::PlaceInWorld(const Vec3& position, const Quat& rotation) {
     if (m_parent) {
         const WorldPose& up = m_parent->World();
         m_localPosition = m_parent->InverseTransformPoint(position);
@@ -164,7 +173,30 @@ void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotatio
         m_localPosition = position;
         m_localRotation = glm::normalize(rotation);
     }
-    MarkDirty();
+}
+
+void Transform::SetSimulatedPosition(const Vec3& position) {
+    DrawnPoses::NoteSimulatedMove(*this);
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+    Simulated();
+}
+
+void Transform::SetSimulatedPose(const Vec3& position, const Quat& rotation) {
+    DrawnPoses::NoteSimulatedMove(*this);
+    PlaceInWorld(position, rotation);
+    Simulated();
+}
+
+void Transform::Simulated() {
+    // MarkDirty then ClearChanged in one: what hangs below has changed, this transform has not.
+    m_dirty = true;
+    if (!m_subtreeMarked) {
+        for (Transform* child : m_children) child->MarkDirty();
+        m_subtreeMarked = true;
+    }
+    m_hasChanged = false;
+    UnmarkAncestors();
+    DrawnPoses::NoteSimulatedPose(*this);
 }
 
 void Transform::DetachFromParent() {

@@ -43,6 +43,10 @@ public:
     void SetRotation(const Quat& rotation);
     void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
     void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+    // For the physics write-back, as SetPosition and SetPositionAndRotation for a body its step just
+    // moved: not a change for physics to read back, and the drawn pose learns where the step ends.
+    void SetSimulatedPosition(const Vec3& position);
+    void SetSimulatedPose(const Vec3& position, const Quat& rotation);
 
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -63,7 +67,8 @@ public:
     int siblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 
-    // True once this transform or an ancestor moved since the last ClearChanged (read by physics).
+    // True once this transform or an ancestor moved, or its object changed layer, since the last
+    // ClearChanged (read by physics).
     bool hasChanged() const { return m_hasChanged; }
     void ClearChanged();
 
@@ -72,11 +77,24 @@ private:
     friend class Scene;
     friend class DrawnPoses;
     void MarkDirty();
+    void MarkChanged() { m_hasChanged = true; }  // its object's layer changed
+    void PlaceInWorld(const Vec3& position, const Quat& rotation);
+    void Simulated();
     void DetachFromParent();
 
-    GameObject& m_gameObject;
+    // What a physics step reads and writes of every body comes first, packed: the parent, the
+    // flags, the drawn-pose slot and the poses.
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    // The drawn-pose record of this transform while a physics step moved it (DrawnPoses).
+    DrawnPoses* m_drawnPoses = nullptr;
+    int32_t m_drawnSlot = -1;
+    mutable bool m_dirty = true;
+    mutable bool m_matrixStale = true;
+    mutable bool m_inverseStale = true;
+    bool m_hasChanged = true;
+    // Set while everything below this transform is dirty and changed, so marking it again need not
+    // walk the subtree: a physics step moves a body whose parts nobody reads in between.
+    mutable bool m_subtreeMarked = false;
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_localScale{1.0f};
@@ -89,16 +107,8 @@ private:
         bool translationOnly = true;  // no rotation, unit scale: a child's pose is an offset
     };
     mutable WorldPose m_worldPose;
-    mutable bool m_dirty = true;
-    mutable bool m_matrixStale = true;
-    mutable bool m_inverseStale = true;
-    bool m_hasChanged = true;
-    // Set while this transform and everything below it are dirty and changed, so marking it again
-    // need not walk the subtree: a physics step moves a body whose parts nobody reads in between.
-    mutable bool m_subtreeMarked = false;
-    // The drawn-pose record of this transform while a physics step moved it (DrawnPoses).
-    DrawnPoses* m_drawnPoses = nullptr;
-    int32_t m_drawnSlot = -1;
+    GameObject& m_gameObject;
+    std::vector<Transform*> m_children;
     // The matrices last: a physics step reads and writes only the fields above, which then share
     // fewer cache lines.
     mutable Mat4 m_world{1.0f};
@@ -109,7 +119,8 @@ private:
         return m_worldPose;
     }
     void UpdateWorld() const;
-    void Cleaned() const;          // the world pose was just derived
+    void Cleaned() const;  // the world pose was just derived
+    void UnmarkAncestors() const;
     bool TranslationOnly() const;  // of the local pose
 };
 

@@ -70,6 +70,7 @@ void PhysicsRegistry::MarkDirty(ColliderEntry& entry) {
 void PhysicsRegistry::MarkDirty(BodyRecord& record) {
     if (record.dirty) return;
     record.dirty = true;
+    if (record.body) record.body->m_rigid = nullptr;  // until the record is built again
     m_dirtyRecords.push_back(&record);
 }
 
@@ -176,6 +177,7 @@ void PhysicsRegistry::SortOrder() {
     std::stable_sort(m_order.begin(), m_order.end(),
                      [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
     m_orderDirty = false;
+    ++m_orderVersion;
 }
 
 }  // namespace engine

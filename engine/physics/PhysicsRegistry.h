@@ -41,7 +41,8 @@ struct BodyRecord {
     Rigidbody* body = nullptr;       // null: a static collider's record
     Transform* transform = nullptr;  // the body's, or the static collider's
     int serial = 0;
-    size_t index = 0;  // in PhysicsRegistry::records()
+    size_t index = 0;      // in PhysicsRegistry::records()
+    size_t stepIndex = 0;  // in the world's list of what each step walks, while that is current
     bool dirty = false;
     bool dead = false;  // its body left the world; the record goes at the next flush
     std::vector<ColliderEntry*> colliders;
@@ -91,6 +92,8 @@ public:
 
     // Every record, parents before children (valid after Flush).
     const std::vector<BodyRecord*>& order() const { return m_order; }
+    // Counts the changes of order(): records added, dropped or moved to another depth.
+    uint64_t orderVersion() const { return m_orderVersion; }
     const std::vector<std::unique_ptr<BodyRecord>>& records() const { return m_records; }
     const std::vector<std::unique_ptr<ColliderEntry>>& entries() const { return m_entries; }
 
@@ -109,6 +112,7 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> m_records;
     std::vector<BodyRecord*> m_order;
     bool m_orderDirty = false;
+    uint64_t m_orderVersion = 0;
     std::unordered_map<const GameObject*, BodyRecord*> m_bodyByObject;
     std::vector<ColliderEntry*> m_dirtyEntries;
     std::vector<BodyRecord*> m_dirtyRecords;

@@ -50,7 +50,9 @@ struct BulletBody {
     bool offset = false;
     btTransform toShape = btTransform::getIdentity();
     btTransform toFrame = btTransform::getIdentity();
-    btTransform placed = btTransform::getIdentity();  // the frame last given or read back
+    // The frame last given or read back, on a cache line of its own: the write-back reads and
+    // writes it for every body in every step.
+    alignas(64) btTransform placed = btTransform::getIdentity();
 
     Part& primary() { return parts[0]; }
     Part& secondary() { return parts[1]; }
@@ -224,6 +226,38 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+// One record as every step's sync and write-back read it, in a list kept in the registry's order
+// (parents before children): what they need of the record, its body and its Bullet objects in one
+// place, so the walk over thousands of bodies does not go through each record's own allocations.
+struct StepEntry {
+    enum class Kind : uint8_t { Static, Kinematic, Dynamic };
+
+    BodyRecord* record = nullptr;
+    Transform* transform = nullptr;  // the record's
+    BulletBody* bullet = nullptr;
+    btRigidBody* rigid = nullptr;
+    btCollisionObject* follower = nullptr;  // the triggers of a body that also has solids
+    Kind kind = Kind::Static;
+    bool childColliders = false;  // a collider on another transform than the record's
+    // A body carrying an offset (BulletBody::offset): its axes free to move, as bits 0..2, and where
+    // its frame sits from the Bullet body.
+    bool offset = false;
+    uint8_t freeAxes = 0;
+    btVector3 toFrameOrigin{0.0f, 0.0f, 0.0f};
+
+    // As BulletBody::Frame, from what the entry holds.
+    btTransform Frame() const {
+        const btTransform& world = rigid->getWorldTransform();
+        if (!offset) return world;
+        const btVector3 moved = world(toFrameOrigin);
+        btTransform frame = bullet->placed;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (freeAxes & (1u << axis)) frame.getOrigin()[axis] = moved[axis];
+        }
+        return frame;
+    }
+};
+
 struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     explicit Impl(Scene& owner) : scene(owner) {
         world.setGravity(ToBt(gravity));
@@ -245,10 +279,16 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     bool boundsStale = false;
     PhysicsRegistry registry{*this};
     ContactTracker tracker;
+    std::vector<StepEntry> steps;
+    bool stepsStale = true;
+    uint64_t stepsOrderVersion = 0;
 
     // Building, called by the registry's flush, outside any Bullet iteration.
     void Rebuild(BodyRecord& record) override;
-    void Discard(BodyRecord& record) override { RemoveFromWorld(record); }
+    void Discard(BodyRecord& record) override {
+        RemoveFromWorld(record);
+        stepsStale = true;
+    }
     btTransform FramePose(const BodyRecord& record) const;
     void BuildPart(Part& part, BodyRecord& record, std::vector<ColliderEntry*> colliders, bool trigger,
                    const btTransform& frame);
@@ -262,11 +302,15 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     btRigidBody* Built(const Rigidbody& body);
 
     // One step.
+    StepEntry MakeStep(BodyRecord& record) const;
+    void NoteRebuilt(BodyRecord& record);
+    void RefreshSteps();
     void SyncFromTransforms();
-    void SyncBody(BodyRecord& record);
+    void SyncBody(const StepEntry& step);
     void SyncChild(BodyRecord& record, ColliderEntry& entry);
     void SyncStatic(BodyRecord& record);
     void WriteBack();
+    void WriteBack(const StepEntry& step);
     void CollectContacts();
     void ObserveManifold(const btPersistentManifold& manifold);
     void Observe(const Part& partA, const Part& partB, const btManifoldPoint& point);
@@ -284,6 +328,7 @@ PhysicsWorld::Impl::~Impl() {
         if (record->body) {
             record->body->m_world = nullptr;
             record->body->m_record = nullptr;
+            record->body->m_rigid = nullptr;
         }
         RemoveFromWorld(*record);
     }
@@ -366,6 +411,8 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     ConfigureRigid(record, frame);
     ConfigureFollower(record);
     AddToWorld(record);
+    if (record.body) record.body->m_rigid = bullet.rigid.get();
+    NoteRebuilt(record);
 }
 
 void PhysicsWorld::Impl::ConfigureRigid(BodyRecord& record, const btTransform& frame) {
@@ -496,46 +543,95 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& record) {
 btRigidBody* PhysicsWorld::Impl::Built(const Rigidbody& body) {
     if (!body.m_record) return nullptr;
     if (registry.pending()) registry.Flush();
-    BodyRecord* record = body.m_record;
-    return record && record->bullet ? record->bullet->rigid.get() : nullptr;
+    return body.m_rigid;
 }
 
 // ---- One step ----
 
-void PhysicsWorld::Impl::SyncFromTransforms() {
+StepEntry PhysicsWorld::Impl::MakeStep(BodyRecord& record) const {
+    StepEntry step;
+    step.record = &record;
+    step.transform = record.transform;
+    step.bullet = record.bullet.get();
+    step.follower = record.bullet->secondary().object;
+    step.kind = record.isStatic()      ? StepEntry::Kind::Static
+                : record.isKinematic() ? StepEntry::Kind::Kinematic
+                                       : StepEntry::Kind::Dynamic;
+    step.childColliders =
+        std::any_of(record.colliders.begin(), record.colliders.end(),
+                    [&](const ColliderEntry* entry) { return entry->transform != record.transform; });
+    const BulletBody& bullet = *record.bullet;
+    step.rigid = bullet.rigid.get();
+    step.offset = bullet.offset;
+    step.toFrameOrigin = bullet.toFrame.getOrigin();
+    const btVector3& free = bullet.rigid->getLinearFactor();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (free[axis] != 0.0f) step.freeAxes |= static_cast<uint8_t>(1u << axis);
+    }
+    return step;
+}
+
+void PhysicsWorld::Impl::NoteRebuilt(BodyRecord& record) {
+    // A record rebuilt in place keeps its slot; a new one waits for the list to be made again.
+    const size_t at = record.stepIndex;
+    if (!stepsStale && at < steps.size() && steps[at].record == &record) {
+        steps[at] = MakeStep(record);
+    } else {
+        stepsStale = true;
+    }
+}
+
+void PhysicsWorld::Impl::RefreshSteps() {
+    if (!stepsStale && stepsOrderVersion == registry.orderVersion()) return;
+    steps.clear();
+    steps.reserve(registry.order().size());
     for (BodyRecord* record : registry.order()) {
-        if (record->isStatic()) {
-            SyncStatic(*record);
+        record->stepIndex = steps.size();
+        steps.push_back(MakeStep(*record));
+    }
+    stepsStale = false;
+    stepsOrderVersion = registry.orderVersion();
+}
+
+void PhysicsWorld::Impl::SyncFromTransforms() {
+    RefreshSteps();
+    for (const StepEntry& step : steps) {
+        if (step.kind == StepEntry::Kind::Static) {
+            SyncStatic(*step.record);
         } else {
-            SyncBody(*record);
+            SyncBody(step);
         }
     }
     // Colliders that moved to another body, or records rebuilt for a new scale, parent or layer.
     registry.Flush();
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyRecord& record) {
-    Transform& t = *record.transform;
-    BulletBody& bullet = *record.bullet;
-    btRigidBody& rigid = *bullet.rigid;
-    if (record.layer != (t.gameObject().layer() & kLayerBits)) {
-        registry.MarkDirty(record);
-    } else if (t.hasChanged()) {
-        if (t.parent() != record.parent || !SameScale(t.lossyScale(), record.scale)) {
+void PhysicsWorld::Impl::SyncBody(const StepEntry& step) {
+    Transform& t = *step.transform;
+    // A layer change marks the transform changed, so an unchanged one needs no look at its object.
+    if (t.hasChanged()) {
+        BodyRecord& record = *step.record;
+        BulletBody& bullet = *step.bullet;
+        btRigidBody& rigid = *bullet.rigid;
+        if (record.layer != (t.gameObject().layer() & kLayerBits)) {
             registry.MarkDirty(record);
-        } else if (record.isKinematic()) {
+        } else if (t.parent() != record.parent || !SameScale(t.lossyScale(), record.scale)) {
+            registry.MarkDirty(record);
+        } else if (step.kind == StepEntry::Kind::Kinematic) {
             rigid.setWorldTransform(
                 bullet.Place(Pose(t.position(), t.rotation())));  // Bullet derives its velocity
         } else {
             // teleport, velocity kept
             rigid.setCenterOfMassTransform(bullet.Place(Pose(t.position(), t.rotation())));
         }
+        t.ClearChanged();
     }
-    t.ClearChanged();
-    for (ColliderEntry* entry : record.colliders) {
-        if (entry->transform != &t && entry->transform->hasChanged()) SyncChild(record, *entry);
+    if (step.childColliders) {
+        for (ColliderEntry* entry : step.record->colliders) {
+            if (entry->transform != &t && entry->transform->hasChanged()) SyncChild(*step.record, *entry);
+        }
     }
-    if (btCollisionObject* follower = bullet.secondary().object) follower->setWorldTransform(bullet.Frame());
+    if (step.follower) step.follower->setWorldTransform(step.bullet->Frame());
 }
 
 void PhysicsWorld::Impl::SyncChild(BodyRecord& record, ColliderEntry& entry) {
@@ -561,11 +657,11 @@ void PhysicsWorld::Impl::SyncChild(BodyRecord& record, ColliderEntry& entry) {
 void PhysicsWorld::Impl::SyncStatic(BodyRecord& record) {
     ColliderEntry& entry = *record.colliders.front();
     Transform& t = *entry.transform;
+    if (!t.hasChanged()) return;
     if (record.layer != (t.gameObject().layer() & kLayerBits)) {
         registry.MarkDirty(record);
         return;
     }
-    if (!t.hasChanged()) return;
     t.ClearChanged();
     if (registry.FindOwner(entry)) {
         registry.MarkDirty(entry);  // it now has a body above it
@@ -583,25 +679,30 @@ void PhysicsWorld::Impl::SyncStatic(BodyRecord& record) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (BodyRecord* record : registry.order()) {
-        if (!record->isDynamic()) continue;
-        BulletBody& bullet = *record->bullet;
-        const btTransform pose = bullet.Frame();
-        // Most bodies never turn: their transform keeps its rotation as given rather than one
-        // read back through Bullet's matrix.
-        const bool turned = pose.getBasis() != bullet.placed.getBasis();
-        bullet.placed = pose;
-        Transform& t = *record->transform;
-        if (turned) {
-            t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
-        } else {
-            t.SetPosition(ToVec(pose.getOrigin()));
-        }
-        t.ClearChanged();
-        for (ColliderEntry* entry : record->colliders) entry->transform->ClearChanged();
-        if (btCollisionObject* follower = bullet.secondary().object) follower->setWorldTransform(pose);
+    RefreshSteps();
+    for (const StepEntry& step : steps) {
+        if (step.kind == StepEntry::Kind::Dynamic) WriteBack(step);
     }
     boundsStale = true;
+}
+
+void PhysicsWorld::Impl::WriteBack(const StepEntry& step) {
+    BulletBody& bullet = *step.bullet;
+    const btTransform pose = step.Frame();
+    // Most bodies never turn: their transform keeps its rotation as given rather than one read
+    // back through Bullet's matrix. One carrying an offset keeps its basis by construction.
+    const bool turned = !step.offset && pose.getBasis() != bullet.placed.getBasis();
+    bullet.placed = pose;
+    Transform& t = *step.transform;
+    if (turned) {
+        t.SetSimulatedPose(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+    } else {
+        t.SetSimulatedPosition(ToVec(pose.getOrigin()));
+    }
+    if (step.childColliders) {
+        for (ColliderEntry* entry : step.record->colliders) entry->transform->ClearChanged();
+    }
+    if (step.follower) step.follower->setWorldTransform(pose);
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
@@ -809,6 +910,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     BodyRecord* record = body.m_record;
     body.m_world = nullptr;
     body.m_record = nullptr;
+    body.m_rigid = nullptr;
     if (!record) return;
     if (record->bullet) {
         body.m_velocity = ToVec(record->bullet->rigid->getLinearVelocity());
@@ -835,6 +937,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
         return;
     }
     m_impl->ApplySettings(*record);
+    m_impl->NoteRebuilt(*record);  // its free axes
 }
 
 Vec3 PhysicsWorld::BodyVelocity(Rigidbody& body, bool angular) {

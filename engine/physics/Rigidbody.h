@@ -5,8 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+class btRigidBody;
+
 namespace engine {
 
+class PhysicsRegistry;
 class PhysicsWorld;
 struct BodyRecord;
 
@@ -101,6 +104,7 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class PhysicsRegistry;
     friend class PhysicsWorld;
 
     void SettingsChanged();
@@ -110,6 +114,9 @@ private:
     Vec3 m_angularVelocity{0.0f};
     PhysicsWorld* m_world = nullptr;  // set while in the world
     BodyRecord* m_record = nullptr;   // the world's record of this body
+    // Its Bullet body while the record is built and unchanged since, so that velocities set every
+    // step reach it without going through the record.
+    btRigidBody* m_rigid = nullptr;
 };
 
 }  // namespace engine

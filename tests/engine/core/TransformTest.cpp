@@ -194,6 +194,16 @@ TEST_F(TransformTest, MovingAParentTwiceReachesEveryLevelAgain) {
     EXPECT_TRUE(middle.transform().hasChanged());
     EXPECT_TRUE(leaf.transform().hasChanged());
     ExpectNear(leaf.transform().position(), {4, -1, 0});
+
+    // The parent's own flag cleared (as physics does after writing a body back), then only its
+    // child read: the next move still reaches both levels.
+    top.transform().SetPosition({5, 0, 0});
+    top.transform().ClearChanged();
+    ExpectNear(middle.transform().position(), {5, 0, 0});
+    top.transform().SetPosition({6, 0, 0});
+    EXPECT_TRUE(leaf.transform().hasChanged());
+    ExpectNear(middle.transform().position(), {6, 0, 0});
+    ExpectNear(leaf.transform().position(), {6, -1, 0});
 }
 
 }  // namespace

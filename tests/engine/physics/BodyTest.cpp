@@ -337,3 +337,81 @@ TEST_F(PhysicsTest, AnOffsetColliderOnAFrozenBodyIsWhereItsObjectPutsIt) {
     EXPECT_EQ(hit->gameObject, &object);
     EXPECT_FALSE(world().Raycast({moved.x, 5.0f, moved.z + 1.5f}, {0.0f, -1.0f, 0.0f}, 10.0f));
 }
+
+namespace {
+
+// Each change has the world build the body anew before its next step; a velocity set and read
+// right after it must be the moving body's.
+struct RebuildCase {
+    const char* name;
+    std::function<void(GameObject&, Rigidbody&, const std::function<void()>& step)> change;
+};
+
+class VelocityAfterRebuild : public PhysicsTest, public testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(VelocityAfterRebuild, ReachesTheBodyThatMoves) {
+    GameObject& object = Box("Person", {0.0f, 0.0f, 0.0f});
+    Rigidbody& body = Body(object, {.useGravity = false});
+    body.SetVelocity({0.0f, 0.0f, 3.0f});
+    FixedSteps(2);
+    const Vec3 start = object.transform().position();
+    GetParam().change(object, body, [this] { FixedSteps(1); });
+    body.SetVelocity({1.0f, 0.0f, 0.0f});
+    EXPECT_THAT(body.velocity(), Near(Vec3(1.0f, 0.0f, 0.0f), 1e-6f));
+    FixedSteps(5);
+    EXPECT_THAT(object.transform().position(), Near(start + Vec3(5 * h(), 0.0f, 0.0f), 1e-5f));
+    EXPECT_THAT(body.velocity(), Near(Vec3(1.0f, 0.0f, 0.0f), 1e-6f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, VelocityAfterRebuild,
+    testing::Values(RebuildCase{"ObjectReactivated",
+                                [](GameObject& o, Rigidbody&, auto&) {
+                                    o.SetActive(false);
+                                    o.SetActive(true);
+                                }},
+                    RebuildCase{"BodyReenabled",
+                                [](GameObject&, Rigidbody& b, auto&) {
+                                    b.SetEnabled(false);
+                                    b.SetEnabled(true);
+                                }},
+                    RebuildCase{"KinematicAndBack",
+                                [](GameObject&, Rigidbody& b, auto&) {
+                                    b.SetIsKinematic(true);
+                                    b.SetVelocity({0.0f, 2.0f, 0.0f});
+                                    b.SetIsKinematic(false);
+                                }},
+                    RebuildCase{"KinematicForOneStep",
+                                [](GameObject&, Rigidbody& b, auto& step) {
+                                    b.SetIsKinematic(true);
+                                    step();
+                                    b.SetIsKinematic(false);
+                                }},
+                    RebuildCase{"ColliderAddedBelow",
+                                [](GameObject& o, Rigidbody&, auto&) {
+                                    GameObject& part = o.scene().CreateGameObject("Part");
+                                    part.transform().SetParent(&o.transform(), false);
+                                    part.AddComponent<engine::SphereCollider>();
+                                }},
+                    RebuildCase{"LayerChanged", [](GameObject& o, Rigidbody&, auto&) { o.SetLayer(3); }}),
+    [](const testing::TestParamInfo<RebuildCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// The frozen axes of a body with an offset collider change in place: the steps move it along the
+// axis now free and hold the one now frozen.
+TEST_F(PhysicsTest, FrozenAxesOfAnOffsetBodyChangedInPlaceHoldFromTheNextStep) {
+    GameObject& object = Place("Offset", {0.0f, 1.0f, 0.0f});
+    object.AddComponent<engine::BoxCollider>(engine::BoxColliderDesc{.center = {0.0f, 0.8f, 0.0f}});
+    Rigidbody& body = Body(object, {.useGravity = false,
+                                    .constraints = RigidbodyConstraints::FreezeRotation |
+                                                   RigidbodyConstraints::FreezePositionY});
+    body.SetVelocity({1.0f, 1.0f, 0.0f});
+    FixedSteps(10);
+    EXPECT_THAT(object.transform().position(), Near(Vec3(10 * h(), 1.0f, 0.0f), 1e-5f));
+
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX);
+    body.SetVelocity({1.0f, 1.0f, 0.0f});
+    FixedSteps(10);
+    EXPECT_THAT(object.transform().position(), Near(Vec3(10 * h(), 1.0f + 10 * h(), 0.0f), 1e-5f));
+}

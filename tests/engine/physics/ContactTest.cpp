@@ -285,3 +285,36 @@ TEST_F(PhysicsTest, LayersExcludedByTheMatrixNeitherMeetNorReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layer changed on an object already in the world, some steps after it last moved, takes effect
+// in the next step, whether it is the body's layer or the static collider's.
+struct LayerChangeCase {
+    const char* name;
+    bool onGround;  // the ground changes layer, else the body
+};
+
+class LayerChangedInTheWorld : public PhysicsTest, public testing::WithParamInterface<LayerChangeCase> {};
+
+TEST_P(LayerChangedInTheWorld, AppliesTheMatrixFromTheNextStep) {
+    constexpr int kGhosts = 9;
+    world().SetLayerCollision(kGhosts, 0, false);
+    GameObject& ground = Ground();
+    GameObject& crate = Box("Crate", {0.0f, 0.5f, 0.0f});
+    Body(crate);
+    Simulate(0.5f);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // resting on the ground
+
+    (GetParam().onGround ? ground : crate).SetLayer(kGhosts);
+    Simulate(1.0f);
+    EXPECT_LT(crate.transform().position().y, -1.0f);  // fell through
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, LayerChangedInTheWorld,
+                         testing::Values(LayerChangeCase{"Ground", true}, LayerChangeCase{"Body", false}),
+                         [](const testing::TestParamInfo<LayerChangeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

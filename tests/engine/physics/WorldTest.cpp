@@ -107,4 +107,45 @@ TEST_F(PhysicsTest, DestroyedAndDisabledPartsLeaveTheWorld) {
     EXPECT_EQ(world().objectCount(), 0);
 }
 
+// A part added to a body that has been moving for a while: the steps carry it from then on, and
+// code moving it on the body moves its shape.
+struct AddedPartCase {
+    const char* name;
+    bool trigger;
+};
+
+class PartAddedToAMovingBody : public PhysicsTest, public testing::WithParamInterface<AddedPartCase> {};
+
+TEST_P(PartAddedToAMovingBody, IsCarriedAndFollowsItsTransform) {
+    GameObject& craft = Box("Craft", {0.0f, 5.0f, 0.0f});
+    engine::Rigidbody& body = Body(craft, {.useGravity = false});
+    body.SetVelocity({3.0f, 0.0f, 0.0f});
+    FixedSteps(10);
+    GameObject& part = Place("Part", {0.0f, 0.0f, 2.0f}, &craft.transform());
+    part.AddComponent<engine::SphereCollider>(engine::SphereColliderDesc{.isTrigger = GetParam().trigger});
+    FixedSteps(40);  // carried 3 units along x in all
+    const bool triggers = GetParam().trigger;
+    auto hit = world().Raycast({3.0f, 10.0f, 2.0f}, {0.0f, -1.0f, 0.0f}, 20.0f,
+                               engine::PhysicsWorld::kAllLayers, triggers);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, &part);
+    EXPECT_EQ(hit->rigidbody, &body);
+
+    part.transform().SetLocalPosition({0.0f, 0.0f, -2.0f});
+    FixedSteps(1);
+    const float x = craft.transform().position().x;
+    hit = world().Raycast({x, 10.0f, -2.0f}, {0.0f, -1.0f, 0.0f}, 20.0f, engine::PhysicsWorld::kAllLayers,
+                          triggers);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, &part);
+    EXPECT_FALSE(world().Raycast({x, 10.0f, 2.0f}, {0.0f, -1.0f, 0.0f}, 20.0f,
+                                 engine::PhysicsWorld::kAllLayers, triggers));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PartAddedToAMovingBody,
+                         testing::Values(AddedPartCase{"Solid", false}, AddedPartCase{"Trigger", true}),
+                         [](const testing::TestParamInfo<AddedPartCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
