@@ -37,13 +37,6 @@ Transform& Component::transform() const {
 Scene& Component::scene() const {
     return m_gameObject->scene();
 }
-Engine& Component::engine() const {
-    return m_gameObject->engine();
-}
-
-bool Component::isActiveAndEnabled() const {
-    return m_enabled && m_gameObject->activeInHierarchy();
-}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;

@@ -25,13 +25,13 @@ public:
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
     Scene& scene() const;
-    Engine& engine() const;
+    Engine& engine() const { return *m_engine; }
 
     bool enabled() const { return m_enabled; }
     // Enabling runs OnEnable (and Awake first, if it never ran) when the object is active;
     // disabling runs OnDisable. Safe to call from any hook.
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return m_enabled && m_objectActive; }
     // Destroy was called on it (or its object) this frame; it goes at the end of the frame.
     bool destroyRequested() const { return m_destroyRequested; }
 
@@ -87,6 +87,9 @@ private:
     void EndConnections();
 
     GameObject* m_gameObject = nullptr;
+    // Copies of what the object knows, so the hook passes and engine() read the component only.
+    Engine* m_engine = nullptr;   // the engine of the object's scene
+    bool m_objectActive = false;  // the object's activeInHierarchy
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

@@ -337,6 +337,7 @@ void Scene::MoveRootTo(GameObject& root, Scene& target) {
         m_objects.erase(owned);
         object->m_scene = &target;
         for (auto& component : object->m_components) {
+            component->m_engine = &target.engine();
             m_components.erase(std::remove(m_components.begin(), m_components.end(), component.get()),
                                m_components.end());
             target.m_components.push_back(component.get());
