@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/animation/Animator.h"
@@ -44,6 +45,12 @@ public:
     };
 
     explicit MainGameEscapePeople(Settings settings);
+    ~MainGameEscapePeople() override;
+
+    // A count shared with whoever keeps a list of the people on the run: this person adds one when
+    // it leaves the run (caught, fallen) and when it is destroyed, so the list needs reading only
+    // after the count moved.
+    void CountLeavingIn(std::shared_ptr<uint64_t> leavings) { m_leavings = std::move(leavings); }
 
     // Called by the stage runtime for every person when play starts: faces forward and runs.
     void StartEscape();
@@ -63,6 +70,7 @@ protected:
 
 private:
     void Fall();
+    void NoteLeaving();
 
     engine::Ref<engine::Animator> m_humanAnimator;
     engine::Ref<engine::SkinnedMeshRenderer> m_meshRenderer;
@@ -70,6 +78,7 @@ private:
     engine::Ref<engine::ParticleEffect> m_rescueEffect;
     engine::Ref<engine::BoxCollider> m_cacheBoxCollider;
     engine::Ref<engine::Rigidbody> m_cacheRigidbody;
+    std::shared_ptr<uint64_t> m_leavings;
     float m_cacheEscapeSpeed = 0.0f;
     State m_state = State::Before;
     int32_t m_eatenMeNum = 0;
