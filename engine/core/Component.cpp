@@ -41,6 +41,7 @@ Scene& Component::scene() const {
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    if (enabled && m_objectActive) scene().NoteAwake(*this);
     if (m_gameObject->m_inBuild || m_destroyRequested) return;
     if (enabled) {
         scene().WakeComponent(*this);

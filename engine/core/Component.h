@@ -98,6 +98,7 @@ private:
     bool m_noFixedUpdate = false;
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
+    bool m_listed = false;     // active and enabled when the scene last built its hook lists
     bool m_destroyed = false;  // its connections have ended; no new ones start
     Connection m_lifetime;     // opened on first use
     std::vector<Connection> m_held;

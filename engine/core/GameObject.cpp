@@ -18,7 +18,10 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool active = m_activeSelf && (!parent || parent->gameObject().m_activeInHierarchy);
     if (active == m_activeInHierarchy) return;  // the subtree below already agrees
     m_activeInHierarchy = active;
-    for (const auto& component : m_components) component->m_objectActive = active;
+    for (const auto& component : m_components) {
+        component->m_objectActive = active;
+        if (active && component->m_enabled) m_scene->NoteAwake(*component);
+    }
     for (Transform* child : m_transform.children()) child->gameObject().RefreshActiveInHierarchy();
 }
 

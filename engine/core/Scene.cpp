@@ -93,6 +93,14 @@ void Scene::WakeComponent(Component& component) {
     }
 }
 
+void Scene::NoteAwake(Component& component) {
+    if (component.m_listed) return;
+    if (component.m_noFixedUpdate && component.m_noUpdate && component.m_noLateUpdate) return;
+    m_hookListsStale = true;
+    // A pass under way must still reach it if it comes later, as it would had it been listed.
+    if (component.m_started) ++m_sweeps;
+}
+
 void Scene::Wake(GameObject& root) {
     if (!root.activeInHierarchy() || root.m_inBuild) return;
     // Components added by an earlier component's Awake are woken in the same walk.
@@ -133,9 +141,11 @@ std::vector<Component*>& Scene::HookList(Hook hook) {
     if (m_hookListsStale) {
         bool Component::*const skips[kHookCount] = {&Component::m_noFixedUpdate, &Component::m_noUpdate,
                                                     &Component::m_noLateUpdate};
-        for (int h = 0; h < kHookCount; ++h) {
-            m_hookLists[h].clear();
-            for (Component* component : m_components) {
+        for (std::vector<Component*>& list : m_hookLists) list.clear();
+        for (Component* component : m_components) {
+            component->m_listed = component->isActiveAndEnabled();
+            if (!component->m_listed) continue;
+            for (int h = 0; h < kHookCount; ++h) {
                 if (!(component->*skips[h])) m_hookLists[h].push_back(component);
             }
         }

@@ -116,6 +116,8 @@ private:
     void Wake(GameObject& root);
     void Sleep(GameObject& root);
     void WakeComponent(Component& component);
+    // Called when a component turns active and enabled: one the hook lists left out gets back in.
+    void NoteAwake(Component& component);
     void DestroyNow(GameObject& root);
     void DestroyComponentNow(Component& component);
     void SweepDead();
@@ -124,8 +126,10 @@ private:
     void DestroyEverything();
     // Moves a root and its subtree into another scene (objects that survive scene loads).
     void MoveRootTo(GameObject& root, Scene& target);
-    // The components that may override a per-frame hook, in the order of m_components: the lists are
-    // built again after the component list changed and lose those found to override nothing.
+    // The active and enabled components that may override a per-frame hook, in the order of
+    // m_components: the lists are built again after the component list changed or a component left
+    // out woke, and lose those found to override nothing. Sleeping components stay out, so a pass
+    // does not read them (a person's inactive effects, a rescued person's model).
     enum Hook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kHookCount };
     std::vector<Component*>& HookList(Hook hook);
     template <typename Call>
@@ -145,7 +149,9 @@ private:
     std::vector<Component*> m_components;
     std::vector<Component*> m_hookLists[kHookCount];
     bool m_hookListsStale = true;
-    uint64_t m_sweeps = 0;  // counts changes that may free or move listed components
+    // Counts changes that may free or move listed components or wake started ones left out: a pass
+    // under way goes on over m_components.
+    uint64_t m_sweeps = 0;
     std::vector<std::unique_ptr<Component>> m_removedComponents;
     std::vector<Ref<GameObject>> m_pendingDestroy;
     std::vector<Ref<Component>> m_pendingComponentDestroy;

@@ -37,6 +37,17 @@ private:
     std::function<void()> m_action;
 };
 
+// Runs the action it is handed at its next Update.
+class Actor : public Component {
+public:
+    std::function<void()> next;
+
+protected:
+    void Update() override {
+        if (next) std::exchange(next, nullptr)();
+    }
+};
+
 // The definition the kept flag must agree with: the object and every ancestor active.
 bool WalkedActive(const GameObject& object) {
     for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
@@ -192,6 +203,63 @@ TEST_F(ActiveInHierarchyTest, ObjectsBuiltUnderAnInactiveParentStayAsleepUntilIt
     Step();
     EXPECT_FALSE(counter.isActiveAndEnabled());
     EXPECT_EQ(counter.updates, 1);
+}
+
+// Passes leave sleeping components out; one woken by an earlier component of the same pass must
+// still be updated in it, and one woken outside a pass in the next frame, however it woke.
+TEST_F(ActiveInHierarchyTest, ASleepingComponentWokenInAnyWayIsUpdatedAsIfItHadBeenListed) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& sleeper, UpdateCounter& counter)> sleep;
+        std::function<void(GameObject& sleeper, UpdateCounter& counter)> wake;
+    };
+    const auto reparent = [](GameObject& object, GameObject* parent) {
+        object.transform().SetParent(parent ? &parent->transform() : nullptr, true);
+    };
+    const std::vector<Case> cases = {
+        {"its object turned on", [](GameObject& o, UpdateCounter&) { o.SetActive(false); },
+         [](GameObject& o, UpdateCounter&) { o.SetActive(true); }},
+        {"its parent turned on", [&](GameObject&, UpdateCounter&) { objects[B]->SetActive(false); },
+         [&](GameObject&, UpdateCounter&) { objects[B]->SetActive(true); }},
+        {"enabled", [](GameObject&, UpdateCounter& c) { c.SetEnabled(false); },
+         [](GameObject&, UpdateCounter& c) { c.SetEnabled(true); }},
+        {"moved out from under an inactive parent",
+         [&](GameObject& o, UpdateCounter&) { reparent(o, objects[E]); },
+         [&](GameObject& o, UpdateCounter&) { reparent(o, objects[D]); }},
+    };
+    Actor& actor = Spawn("actor").AddComponent<Actor>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& sleeper = Spawn("sleeper", &objects[B]->transform());
+        UpdateCounter& later = sleeper.AddComponent<UpdateCounter>();
+        Step();  // started
+        c.sleep(sleeper, later);
+        Spawn("rebuild").AddComponent<UpdateCounter>();  // the lists are built again without it
+        Step(2);
+        const int asleep = later.updates;
+
+        actor.next = [&] { c.wake(sleeper, later); };
+        Step();
+        EXPECT_EQ(later.updates, asleep + 1) << "woken during the pass, later in it";
+        c.sleep(sleeper, later);
+        Step();
+        c.wake(sleeper, later);
+        Step();
+        EXPECT_EQ(later.updates, asleep + 2) << "woken between frames";
+        // The counters in SetUp come before the actor: woken by it, they wait for the next frame.
+        c.sleep(*objects[C], *counters[C]);
+        Spawn("rebuild").AddComponent<UpdateCounter>();
+        Step();
+        const int before = counters[C]->updates;
+        actor.next = [&] { c.wake(*objects[C], *counters[C]); };
+        Step();
+        EXPECT_EQ(counters[C]->updates, before);
+        Step();
+        EXPECT_EQ(counters[C]->updates, before + 1);
+        if (objects[C]->transform().parent() != &objects[B]->transform()) reparent(*objects[C], objects[B]);
+        scene().Destroy(sleeper);
+        Step();
+    }
 }
 
 }  // namespace
