@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Connection.h"
@@ -98,10 +99,16 @@ private:
     bool m_noFixedUpdate = false;
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
-    bool m_listed = false;     // active and enabled when the scene last built its hook lists
+    bool m_listed = false;     // in the scene's hook lists it may need (see Scene::HookList)
+    uint64_t m_order = 0;      // rises along the scene's component list
     bool m_destroyed = false;  // its connections have ended; no new ones start
-    Connection m_lifetime;     // opened on first use
-    std::vector<Connection> m_held;
+    // The lifetime connection and the held ones, made on first use: most components have none,
+    // and without them a component's own fields start within its first cache line or two.
+    struct Connections {
+        Connection lifetime;
+        std::vector<Connection> held;
+    };
+    std::unique_ptr<Connections> m_connections;
 };
 
 }  // namespace engine

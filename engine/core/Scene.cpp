@@ -76,6 +76,7 @@ void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 
 void Scene::Register(Component& component) {
+    component.m_order = m_nextOrder++;
     m_components.push_back(&component);
     m_hookListsStale = true;
 }
@@ -96,9 +97,24 @@ void Scene::WakeComponent(Component& component) {
 void Scene::NoteAwake(Component& component) {
     if (component.m_listed) return;
     if (component.m_noFixedUpdate && component.m_noUpdate && component.m_noLateUpdate) return;
-    m_hookListsStale = true;
     // A pass under way must still reach it if it comes later, as it would had it been listed.
     if (component.m_started) ++m_sweeps;
+    // The next build takes it in; a pass under way keeps its list as it is.
+    if (m_hookListsStale || m_passRunning) {
+        m_hookListsStale = true;
+        return;
+    }
+    component.m_listed = true;
+    bool Component::*const skips[kHookCount] = {&Component::m_noFixedUpdate, &Component::m_noUpdate,
+                                                &Component::m_noLateUpdate};
+    for (int h = 0; h < kHookCount; ++h) {
+        if (component.*skips[h]) continue;
+        std::vector<Component*>& list = m_hookLists[h];
+        const auto at =
+            std::lower_bound(list.begin(), list.end(), component.m_order,
+                             [](const Component* c, uint64_t order) { return c->m_order < order; });
+        list.insert(at, &component);
+    }
 }
 
 void Scene::Wake(GameObject& root) {
@@ -186,16 +202,23 @@ void Scene::RunRest(Component* last, bool Component::*skip, Call call) {
     }
 }
 
+template <typename Call>
+void Scene::RunPass(Hook hook, bool Component::*skip, Call call) {
+    m_passRunning = true;
+    RunHook(hook, skip, call);
+    m_passRunning = false;
+}
+
 void Scene::RunFixedUpdate() {
-    RunHook(kFixedUpdateHook, &Component::m_noFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+    RunPass(kFixedUpdateHook, &Component::m_noFixedUpdate, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    RunHook(kUpdateHook, &Component::m_noUpdate, [](Component& c) { c.Update(); });
+    RunPass(kUpdateHook, &Component::m_noUpdate, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    RunHook(kLateUpdateHook, &Component::m_noLateUpdate, [](Component& c) { c.LateUpdate(); });
+    RunPass(kLateUpdateHook, &Component::m_noLateUpdate, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -350,6 +373,7 @@ void Scene::MoveRootTo(GameObject& root, Scene& target) {
             component->m_engine = &target.engine();
             m_components.erase(std::remove(m_components.begin(), m_components.end(), component.get()),
                                m_components.end());
+            component->m_order = target.m_nextOrder++;
             target.m_components.push_back(component.get());
         }
     }

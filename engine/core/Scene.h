@@ -127,11 +127,13 @@ private:
     // Moves a root and its subtree into another scene (objects that survive scene loads).
     void MoveRootTo(GameObject& root, Scene& target);
     // The active and enabled components that may override a per-frame hook, in the order of
-    // m_components: the lists are built again after the component list changed or a component left
-    // out woke, and lose those found to override nothing. Sleeping components stay out, so a pass
-    // does not read them (a person's inactive effects, a rescued person's model).
+    // m_components: the lists are built again after the component list changed, take in a component
+    // left out when it wakes, and lose those found to override nothing. Sleeping components stay
+    // out, so a pass does not read them (a person's inactive effects, a rescued person's model).
     enum Hook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kHookCount };
     std::vector<Component*>& HookList(Hook hook);
+    template <typename Call>
+    void RunPass(Hook hook, bool Component::*skip, Call call);
     template <typename Call>
     void RunHook(Hook hook, bool Component::*skip, Call call);
     template <typename Call>
@@ -147,8 +149,10 @@ private:
     std::vector<FrameHooks*> m_hooks;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;
+    uint64_t m_nextOrder = 0;  // the next Component::m_order handed out
     std::vector<Component*> m_hookLists[kHookCount];
     bool m_hookListsStale = true;
+    bool m_passRunning = false;  // a hook pass walks its list: it must not change under it
     // Counts changes that may free or move listed components or wake started ones left out: a pass
     // under way goes on over m_components.
     uint64_t m_sweeps = 0;

@@ -72,16 +72,17 @@ private:
     void Fall();
     void NoteLeaving();
 
+    // What every physics step reads first, next to the component's own fields.
+    State m_state = State::Before;
+    float m_cacheEscapeSpeed = 0.0f;
+    engine::Ref<engine::Rigidbody> m_cacheRigidbody;
+    int32_t m_eatenMeNum = 0;
     engine::Ref<engine::Animator> m_humanAnimator;
     engine::Ref<engine::SkinnedMeshRenderer> m_meshRenderer;
     engine::MaterialPtr m_deadMaterial;
     engine::Ref<engine::ParticleEffect> m_rescueEffect;
     engine::Ref<engine::BoxCollider> m_cacheBoxCollider;
-    engine::Ref<engine::Rigidbody> m_cacheRigidbody;
     std::shared_ptr<uint64_t> m_leavings;
-    float m_cacheEscapeSpeed = 0.0f;
-    State m_state = State::Before;
-    int32_t m_eatenMeNum = 0;
 };
 
 }  // namespace Zephra

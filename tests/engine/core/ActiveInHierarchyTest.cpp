@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "tests/kit/Recorder.h"
 #include "tests/kit/SceneFixture.h"
 
 using engine::Component;
@@ -260,6 +261,26 @@ TEST_F(ActiveInHierarchyTest, ASleepingComponentWokenInAnyWayIsUpdatedAsIfItHadB
         scene().Destroy(sleeper);
         Step();
     }
+}
+
+TEST_F(ActiveInHierarchyTest, AComponentTakenBackInIsUpdatedInItsPlace) {
+    std::vector<GameObject*> row;
+    for (const char* name : {"first", "middle", "last"}) {
+        row.push_back(&Spawn(name));
+        row.back()->AddComponent<testkit::Recorder>(journal, name);
+    }
+    Step();
+    row[1]->SetActive(false);
+    Spawn("rebuild").AddComponent<UpdateCounter>();  // the lists are built again without it
+    Step();
+    row[1]->SetActive(true);
+    journal.clear();
+    Step();
+    std::vector<std::string> updates;
+    for (const std::string& line : journal) {
+        if (line.ends_with(":Update")) updates.push_back(line);
+    }
+    EXPECT_EQ(updates, (std::vector<std::string>{"first:Update", "middle:Update", "last:Update"}));
 }
 
 }  // namespace
