@@ -88,6 +88,7 @@ private:
     void EndConnections();
 
     GameObject* m_gameObject = nullptr;
+    uint64_t m_order = 0;  // rises along the scene's component list
     // Copies of what the object knows, so the hook passes and engine() read the component only.
     Engine* m_engine = nullptr;   // the engine of the object's scene
     bool m_objectActive = false;  // the object's activeInHierarchy
@@ -100,7 +101,6 @@ private:
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
     bool m_listed = false;     // in the scene's hook lists it may need (see Scene::HookList)
-    uint64_t m_order = 0;      // rises along the scene's component list
     bool m_destroyed = false;  // its connections have ended; no new ones start
     // The lifetime connection and the held ones, made on first use: most components have none,
     // and without them a component's own fields start within its first cache line or two.
