@@ -82,7 +82,7 @@ void Scene::Register(Component& component) {
 }
 
 void Scene::WakeComponent(Component& component) {
-    m_startsPending = true;
+    if (!component.m_started) NoteStartPending(component);
     if (component.m_destroyRequested || !component.gameObject().activeInHierarchy()) return;
     if (!component.m_awoken) {
         component.m_awoken = true;
@@ -141,11 +141,24 @@ void Scene::Sleep(GameObject& root) {
     }
 }
 
+void Scene::NoteStartPending(const Component& component) {
+    m_startsPending = true;
+    m_startsFrom = std::min(m_startsFrom, component.m_order);
+    m_startsTo = std::max(m_startsTo, component.m_order);
+}
+
 void Scene::RunStarts() {
     if (!m_startsPending) return;
     m_startsPending = false;
-    for (size_t i = 0; i < m_components.size(); ++i) {
+    const uint64_t to = m_startsTo;
+    const auto from = std::lower_bound(m_components.begin(), m_components.end(), m_startsFrom,
+                                       [](const Component* c, uint64_t order) { return c->m_order < order; });
+    m_startsFrom = UINT64_MAX;
+    m_startsTo = 0;
+    // Components woken by a Start further on are reached in this walk, as in a walk of the whole list.
+    for (size_t i = static_cast<size_t>(from - m_components.begin()); i < m_components.size(); ++i) {
         Component* component = m_components[i];
+        if (component->m_order > to && component->m_order > m_startsTo) break;
         if (component->m_started || !component->m_awoken || component->m_destroyRequested) continue;
         if (!component->isActiveAndEnabled()) continue;
         component->m_started = true;
@@ -375,6 +388,11 @@ void Scene::MoveRootTo(GameObject& root, Scene& target) {
                                m_components.end());
             component->m_order = target.m_nextOrder++;
             target.m_components.push_back(component.get());
+            // Considered at the target's next walk of the starts, as every component there is.
+            if (!component->m_started) {
+                target.m_startsFrom = std::min(target.m_startsFrom, component->m_order);
+                target.m_startsTo = std::max(target.m_startsTo, component->m_order);
+            }
         }
     }
 }

@@ -116,6 +116,7 @@ private:
     void Wake(GameObject& root);
     void Sleep(GameObject& root);
     void WakeComponent(Component& component);
+    void NoteStartPending(const Component& component);
     // Called when a component turns active and enabled: one the hook lists left out gets back in.
     void NoteAwake(Component& component);
     void DestroyNow(GameObject& root);
@@ -142,8 +143,11 @@ private:
     Engine& m_engine;
     std::string m_name;
     int m_buildDepth = 0;
-    // Set whenever a component is woken: only then may one be ready to start.
+    // Set whenever a component that has not started is woken: only then may one be ready to start.
+    // The walk of the starts covers the orders of those woken since the last (see Component::m_order).
     bool m_startsPending = true;
+    uint64_t m_startsFrom = UINT64_MAX;
+    uint64_t m_startsTo = 0;
     std::vector<std::shared_ptr<void>> m_systemOrder;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_systems;
     std::vector<FrameHooks*> m_hooks;
