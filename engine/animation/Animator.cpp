@@ -17,14 +17,26 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_controller = std::move(controller);
-    m_layers.clear();
-    m_values.clear();
+    m_layerCount = 0;
+    m_moreLayers.clear();
+    m_valueBits = 0;
+    m_moreValues.clear();
     if (!m_controller) return;
-    for (size_t i = 0; i < m_controller->layerCount(); ++i) {
-        m_layers.push_back({m_controller->layer(i).defaultState(), 0.0f});
+    m_layerCount = static_cast<uint32_t>(m_controller->layerCount());
+    if (m_layerCount > kInlineLayers) m_moreLayers.resize(m_layerCount - kInlineLayers);
+    for (size_t i = 0; i < m_layerCount; ++i) Layer(i) = {m_controller->layer(i).defaultState(), 0.0f};
+    const std::vector<AnimatorParameter>& parameters = m_controller->parameters();
+    if (parameters.size() > kInlineValues) m_moreValues.resize(parameters.size() - kInlineValues);
+    for (size_t i = 0; i < parameters.size(); ++i) SetValue(i, parameters[i].defaultValue);
+}
+
+void Animator::SetValue(size_t index, bool value) {
+    if (index >= kInlineValues) {
+        m_moreValues[index - kInlineValues] = value;
+        return;
     }
-    for (const AnimatorParameter& parameter : m_controller->parameters())
-        m_values.push_back(parameter.defaultValue);
+    const uint64_t bit = uint64_t{1} << index;
+    m_valueBits = value ? m_valueBits | bit : m_valueBits & ~bit;
 }
 
 void Animator::OnEnable() {
@@ -71,7 +83,7 @@ void Animator::PlayHash(int32_t stateHash, int layer, float normalizedTime, std:
 }
 
 void Animator::PlayResolved(int layer, int state, float normalizedTime) {
-    LayerPlayback& playback = m_layers[static_cast<size_t>(layer)];
+    LayerPlayback& playback = Layer(static_cast<size_t>(layer));
     const AnimatorState& info =
         m_controller->layer(static_cast<size_t>(layer)).states()[static_cast<size_t>(state)];
     if (normalizedTime == kNoRestart) {
@@ -105,32 +117,32 @@ int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type, 
 
 void Animator::SetTrigger(std::string_view name) {
     const int index = ParameterIndex(name, AnimatorParameterType::Trigger, true);
-    if (index >= 0) m_values[static_cast<size_t>(index)] = true;
+    if (index >= 0) SetValue(static_cast<size_t>(index), true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     const int index = ParameterIndex(name, AnimatorParameterType::Trigger, true);
-    if (index >= 0) m_values[static_cast<size_t>(index)] = false;
+    if (index >= 0) SetValue(static_cast<size_t>(index), false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
     const int index = ParameterIndex(name, AnimatorParameterType::Trigger, false);
-    return index >= 0 && m_values[static_cast<size_t>(index)];
+    return index >= 0 && Value(static_cast<size_t>(index));
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
     const int index = ParameterIndex(name, AnimatorParameterType::Bool, true);
-    if (index >= 0) m_values[static_cast<size_t>(index)] = value;
+    if (index >= 0) SetValue(static_cast<size_t>(index), value);
 }
 
 bool Animator::GetBool(std::string_view name) const {
     const int index = ParameterIndex(name, AnimatorParameterType::Bool, false);
-    return index >= 0 && m_values[static_cast<size_t>(index)];
+    return index >= 0 && Value(static_cast<size_t>(index));
 }
 
 AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount()) return {};
-    const LayerPlayback& playback = m_layers[static_cast<size_t>(layer)];
+    const LayerPlayback& playback = Layer(static_cast<size_t>(layer));
     const AnimatorLayer& description = m_controller->layer(static_cast<size_t>(layer));
     if (description.states().empty()) return {};
     const AnimatorState& state = description.states()[static_cast<size_t>(playback.state)];
@@ -157,13 +169,13 @@ int Animator::GetLayerIndex(std::string_view name) const {
 
 void Animator::Advance(float deltaSeconds) {
     if (!m_controller || deltaSeconds <= 0.0f || !(m_speed > 0.0f)) return;
-    for (size_t i = 0; i < m_layers.size(); ++i) AdvanceLayer(i, deltaSeconds * m_speed);
+    for (size_t i = 0; i < m_layerCount; ++i) AdvanceLayer(i, deltaSeconds * m_speed);
 }
 
 void Animator::AdvanceLayer(size_t layerIndex, float deltaSeconds) {
     const AnimatorLayer& layer = m_controller->layer(layerIndex);
     if (layer.states().empty()) return;
-    LayerPlayback& playback = m_layers[layerIndex];
+    LayerPlayback& playback = Layer(layerIndex);
     const AnimatorState& state = layer.states()[static_cast<size_t>(playback.state)];
     const float before = playback.normalizedTime;
     float after = std::max(0.0f, before + deltaSeconds / state.length);
@@ -186,7 +198,7 @@ void Animator::AdvanceLayer(size_t layerIndex, float deltaSeconds) {
 bool Animator::TransitionReady(const AnimatorTransition& transition, const AnimatorState& state, float before,
                                float after) const {
     for (const AnimatorCondition& condition : transition.conditions) {
-        if (m_values[static_cast<size_t>(condition.parameter)] != condition.value) return false;
+        if (Value(static_cast<size_t>(condition.parameter)) != condition.value) return false;
     }
     const bool waitsForExit = transition.hasExitTime || transition.conditions.empty();
     if (!waitsForExit) return true;
@@ -200,11 +212,11 @@ bool Animator::TransitionReady(const AnimatorTransition& transition, const Anima
 }
 
 void Animator::TakeTransition(size_t layerIndex, const AnimatorTransition& transition) {
-    LayerPlayback& playback = m_layers[layerIndex];
+    LayerPlayback& playback = Layer(layerIndex);
     for (const AnimatorCondition& condition : transition.conditions) {
         if (m_controller->parameters()[static_cast<size_t>(condition.parameter)].type ==
             AnimatorParameterType::Trigger) {
-            m_values[static_cast<size_t>(condition.parameter)] = false;
+            SetValue(static_cast<size_t>(condition.parameter), false);
         }
     }
     const AnimatorState& target =

@@ -75,7 +75,7 @@ public:
     // The state a layer plays now; an invalid (empty) info for a layer that does not exist.
     AnimatorStateInfo GetCurrentStateInfo(int layer) const;
     bool HasState(int layer, int32_t stateHash) const;
-    int layerCount() const { return static_cast<int>(m_layers.size()); }
+    int layerCount() const { return static_cast<int>(m_layerCount); }
     // The layer's index by name, or -1.
     int GetLayerIndex(std::string_view name) const;
 
@@ -102,10 +102,29 @@ private:
     int ParameterIndex(std::string_view name, AnimatorParameterType type, bool logMissing) const;
     std::string_view OwnerName() const;
 
-    std::shared_ptr<const AnimatorController> m_controller;
-    std::vector<LayerPlayback> m_layers;
-    std::vector<bool> m_values;  // one per controller parameter
+    LayerPlayback& Layer(size_t index) {
+        return index < kInlineLayers ? m_inlineLayers[index] : m_moreLayers[index - kInlineLayers];
+    }
+    const LayerPlayback& Layer(size_t index) const {
+        return index < kInlineLayers ? m_inlineLayers[index] : m_moreLayers[index - kInlineLayers];
+    }
+    bool Value(size_t index) const {
+        return index < kInlineValues ? ((m_valueBits >> index) & 1u) != 0
+                                     : m_moreValues[index - kInlineValues];
+    }
+    void SetValue(size_t index, bool value);
+
+    // What a frame's advance reads comes first and together, in the animator itself: most
+    // controllers have a layer or two and a few parameters, so no heap block is visited per frame.
+    static constexpr size_t kInlineLayers = 2;
+    static constexpr size_t kInlineValues = 64;
     float m_speed = 1.0f;
+    uint32_t m_layerCount = 0;
+    LayerPlayback m_inlineLayers[kInlineLayers];
+    uint64_t m_valueBits = 0;  // the parameters below kInlineValues, one bit each
+    std::shared_ptr<const AnimatorController> m_controller;
+    std::vector<LayerPlayback> m_moreLayers;  // the layers from kInlineLayers on
+    std::vector<bool> m_moreValues;           // the parameters from kInlineValues on
 };
 
 }  // namespace engine

@@ -11,22 +11,27 @@ Component::~Component() {
 }
 
 ConnectionId Component::lifetime() {
-    if (!m_lifetime.connected() && !m_destroyed) m_lifetime = Connection::Open();
-    return m_lifetime.id();
+    if (m_destroyed && !m_connections) return {};  // ended: a connection that never ran
+    if (!m_connections) m_connections = std::make_unique<Connections>();
+    if (!m_connections->lifetime.connected() && !m_destroyed) m_connections->lifetime = Connection::Open();
+    return m_connections->lifetime.id();
 }
 
 void Component::Hold(Connection connection) {
     if (m_destroyed) return;  // the connection ends here, as it would have with this component
-    m_held.push_back(std::move(connection));
+    if (!m_connections) m_connections = std::make_unique<Connections>();
+    m_connections->held.push_back(std::move(connection));
 }
 
 void Component::EndConnections() {
     m_destroyed = true;
-    m_lifetime.Disconnect();
+    if (!m_connections) return;
+    m_connections->lifetime.Disconnect();
     // Newest first; an action may hold nothing new (Hold is refused from now on).
-    while (!m_held.empty()) {
-        Connection last = std::move(m_held.back());
-        m_held.pop_back();
+    std::vector<Connection>& held = m_connections->held;
+    while (!held.empty()) {
+        Connection last = std::move(held.back());
+        held.pop_back();
         last.Disconnect();
     }
 }
@@ -37,17 +42,11 @@ Transform& Component::transform() const {
 Scene& Component::scene() const {
     return m_gameObject->scene();
 }
-Engine& Component::engine() const {
-    return m_gameObject->engine();
-}
-
-bool Component::isActiveAndEnabled() const {
-    return m_enabled && m_gameObject->activeInHierarchy();
-}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    if (enabled && m_objectActive) scene().NoteAwake(*this);
     if (m_gameObject->m_inBuild || m_destroyRequested) return;
     if (enabled) {
         scene().WakeComponent(*this);

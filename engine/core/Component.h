@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Connection.h"
@@ -25,13 +26,13 @@ public:
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
     Scene& scene() const;
-    Engine& engine() const;
+    Engine& engine() const { return *m_engine; }
 
     bool enabled() const { return m_enabled; }
     // Enabling runs OnEnable (and Awake first, if it never ran) when the object is active;
     // disabling runs OnDisable. Safe to call from any hook.
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return m_enabled && m_objectActive; }
     // Destroy was called on it (or its object) this frame; it goes at the end of the frame.
     bool destroyRequested() const { return m_destroyRequested; }
 
@@ -87,6 +88,10 @@ private:
     void EndConnections();
 
     GameObject* m_gameObject = nullptr;
+    uint64_t m_order = 0;  // rises along the scene's component list
+    // Copies of what the object knows, so the hook passes and engine() read the component only.
+    Engine* m_engine = nullptr;   // the engine of the object's scene
+    bool m_objectActive = false;  // the object's activeInHierarchy
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;
@@ -95,9 +100,15 @@ private:
     bool m_noFixedUpdate = false;
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
+    bool m_listed = false;     // in the scene's hook lists it may need (see Scene::HookList)
     bool m_destroyed = false;  // its connections have ended; no new ones start
-    Connection m_lifetime;     // opened on first use
-    std::vector<Connection> m_held;
+    // The lifetime connection and the held ones, made on first use: most components have none,
+    // and without them a component's own fields start within its first cache line or two.
+    struct Connections {
+        Connection lifetime;
+        std::vector<Connection> held;
+    };
+    std::unique_ptr<Connections> m_connections;
 };
 
 }  // namespace engine

@@ -13,17 +13,24 @@ Engine& GameObject::engine() const {
     return m_scene->engine();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &m_transform; t; t = t->parent()) {
-        if (!t->gameObject().m_activeSelf) return false;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = m_transform.parent();
+    const bool active = m_activeSelf && (!parent || parent->gameObject().m_activeInHierarchy);
+    if (active == m_activeInHierarchy) return;  // the subtree below already agrees
+    m_activeInHierarchy = active;
+    for (const auto& component : m_components) {
+        component->m_objectActive = active;
+        if (active && component->m_enabled) m_scene->NoteAwake(*component);
     }
-    return true;
+    for (Transform* child : m_transform.children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     const bool wasActive = activeInHierarchy();
     m_activeSelf = active;
+    // The whole subtree reads its new state before any OnEnable or OnDisable runs.
+    RefreshActiveInHierarchy();
     if (m_inBuild) return;
     const bool nowActive = activeInHierarchy();
     if (wasActive && !nowActive) m_scene->Sleep(*this);
@@ -31,6 +38,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
+    RefreshActiveInHierarchy();
     if (m_inBuild) return;
     const bool nowActive = activeInHierarchy();
     if (wasActiveInHierarchy && !nowActive) m_scene->Sleep(*this);
@@ -40,6 +48,8 @@ void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& attached = *component;
     attached.m_gameObject = this;
+    attached.m_engine = &m_scene->engine();
+    attached.m_objectActive = m_activeInHierarchy;
     m_components.push_back(std::move(component));
     m_scene->Register(attached);
     if (!m_inBuild && activeInHierarchy()) m_scene->WakeComponent(attached);

@@ -34,7 +34,8 @@ public:
     }
 
     bool activeSelf() const { return m_activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and reparenting, so reading it walks no parents.
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
     // Activation runs Awake (first time) and OnEnable down the newly active subtree; deactivation
     // runs OnDisable and ends the routines of its components. Safe from any hook.
     void SetActive(bool active);
@@ -108,6 +109,9 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
     void OnHierarchyChanged(bool wasActiveInHierarchy);
+    // Recomputes activeInHierarchy from the own flag and the parent's, and carries a change down
+    // the subtree and onto the components (what their hook passes read).
+    void RefreshActiveInHierarchy();
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
@@ -126,6 +130,7 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;  // m_activeSelf and every ancestor's
     bool m_destroyRequested = false;
     bool m_inBuild = false;  // created by a template build that has not finished yet
     Transform m_transform;

@@ -76,12 +76,13 @@ void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 
 void Scene::Register(Component& component) {
+    component.m_order = m_nextOrder++;
     m_components.push_back(&component);
     m_hookListsStale = true;
 }
 
 void Scene::WakeComponent(Component& component) {
-    m_startsPending = true;
+    if (!component.m_started) NoteStartPending(component);
     if (component.m_destroyRequested || !component.gameObject().activeInHierarchy()) return;
     if (!component.m_awoken) {
         component.m_awoken = true;
@@ -90,6 +91,29 @@ void Scene::WakeComponent(Component& component) {
     if (component.m_enabled && !component.m_onEnableDone && component.gameObject().activeInHierarchy()) {
         component.m_onEnableDone = true;
         component.OnEnable();
+    }
+}
+
+void Scene::NoteAwake(Component& component) {
+    if (component.m_listed) return;
+    if (component.m_noFixedUpdate && component.m_noUpdate && component.m_noLateUpdate) return;
+    // A pass under way must still reach it if it comes later, as it would had it been listed.
+    if (component.m_started) ++m_sweeps;
+    // The next build takes it in; a pass under way keeps its list as it is.
+    if (m_hookListsStale || m_passRunning) {
+        m_hookListsStale = true;
+        return;
+    }
+    component.m_listed = true;
+    bool Component::*const skips[kHookCount] = {&Component::m_noFixedUpdate, &Component::m_noUpdate,
+                                                &Component::m_noLateUpdate};
+    for (int h = 0; h < kHookCount; ++h) {
+        if (component.*skips[h]) continue;
+        std::vector<Component*>& list = m_hookLists[h];
+        const auto at =
+            std::lower_bound(list.begin(), list.end(), component.m_order,
+                             [](const Component* c, uint64_t order) { return c->m_order < order; });
+        list.insert(at, &component);
     }
 }
 
@@ -117,11 +141,24 @@ void Scene::Sleep(GameObject& root) {
     }
 }
 
+void Scene::NoteStartPending(const Component& component) {
+    m_startsPending = true;
+    m_startsFrom = std::min(m_startsFrom, component.m_order);
+    m_startsTo = std::max(m_startsTo, component.m_order);
+}
+
 void Scene::RunStarts() {
     if (!m_startsPending) return;
     m_startsPending = false;
-    for (size_t i = 0; i < m_components.size(); ++i) {
+    const uint64_t to = m_startsTo;
+    const auto from = std::lower_bound(m_components.begin(), m_components.end(), m_startsFrom,
+                                       [](const Component* c, uint64_t order) { return c->m_order < order; });
+    m_startsFrom = UINT64_MAX;
+    m_startsTo = 0;
+    // Components woken by a Start further on are reached in this walk, as in a walk of the whole list.
+    for (size_t i = static_cast<size_t>(from - m_components.begin()); i < m_components.size(); ++i) {
         Component* component = m_components[i];
+        if (component->m_order > to && component->m_order > m_startsTo) break;
         if (component->m_started || !component->m_awoken || component->m_destroyRequested) continue;
         if (!component->isActiveAndEnabled()) continue;
         component->m_started = true;
@@ -133,9 +170,11 @@ std::vector<Component*>& Scene::HookList(Hook hook) {
     if (m_hookListsStale) {
         bool Component::*const skips[kHookCount] = {&Component::m_noFixedUpdate, &Component::m_noUpdate,
                                                     &Component::m_noLateUpdate};
-        for (int h = 0; h < kHookCount; ++h) {
-            m_hookLists[h].clear();
-            for (Component* component : m_components) {
+        for (std::vector<Component*>& list : m_hookLists) list.clear();
+        for (Component* component : m_components) {
+            component->m_listed = component->isActiveAndEnabled();
+            if (!component->m_listed) continue;
+            for (int h = 0; h < kHookCount; ++h) {
                 if (!(component->*skips[h])) m_hookLists[h].push_back(component);
             }
         }
@@ -176,16 +215,23 @@ void Scene::RunRest(Component* last, bool Component::*skip, Call call) {
     }
 }
 
+template <typename Call>
+void Scene::RunPass(Hook hook, bool Component::*skip, Call call) {
+    m_passRunning = true;
+    RunHook(hook, skip, call);
+    m_passRunning = false;
+}
+
 void Scene::RunFixedUpdate() {
-    RunHook(kFixedUpdateHook, &Component::m_noFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+    RunPass(kFixedUpdateHook, &Component::m_noFixedUpdate, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    RunHook(kUpdateHook, &Component::m_noUpdate, [](Component& c) { c.Update(); });
+    RunPass(kUpdateHook, &Component::m_noUpdate, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    RunHook(kLateUpdateHook, &Component::m_noLateUpdate, [](Component& c) { c.LateUpdate(); });
+    RunPass(kLateUpdateHook, &Component::m_noLateUpdate, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -337,9 +383,16 @@ void Scene::MoveRootTo(GameObject& root, Scene& target) {
         m_objects.erase(owned);
         object->m_scene = &target;
         for (auto& component : object->m_components) {
+            component->m_engine = &target.engine();
             m_components.erase(std::remove(m_components.begin(), m_components.end(), component.get()),
                                m_components.end());
+            component->m_order = target.m_nextOrder++;
             target.m_components.push_back(component.get());
+            // Considered at the target's next walk of the starts, as every component there is.
+            if (!component->m_started) {
+                target.m_startsFrom = std::min(target.m_startsFrom, component->m_order);
+                target.m_startsTo = std::max(target.m_startsTo, component->m_order);
+            }
         }
     }
 }

@@ -116,6 +116,9 @@ private:
     void Wake(GameObject& root);
     void Sleep(GameObject& root);
     void WakeComponent(Component& component);
+    void NoteStartPending(const Component& component);
+    // Called when a component turns active and enabled: one the hook lists left out gets back in.
+    void NoteAwake(Component& component);
     void DestroyNow(GameObject& root);
     void DestroyComponentNow(Component& component);
     void SweepDead();
@@ -124,10 +127,14 @@ private:
     void DestroyEverything();
     // Moves a root and its subtree into another scene (objects that survive scene loads).
     void MoveRootTo(GameObject& root, Scene& target);
-    // The components that may override a per-frame hook, in the order of m_components: the lists are
-    // built again after the component list changed and lose those found to override nothing.
+    // The active and enabled components that may override a per-frame hook, in the order of
+    // m_components: the lists are built again after the component list changed, take in a component
+    // left out when it wakes, and lose those found to override nothing. Sleeping components stay
+    // out, so a pass does not read them (a person's inactive effects, a rescued person's model).
     enum Hook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kHookCount };
     std::vector<Component*>& HookList(Hook hook);
+    template <typename Call>
+    void RunPass(Hook hook, bool Component::*skip, Call call);
     template <typename Call>
     void RunHook(Hook hook, bool Component::*skip, Call call);
     template <typename Call>
@@ -136,16 +143,23 @@ private:
     Engine& m_engine;
     std::string m_name;
     int m_buildDepth = 0;
-    // Set whenever a component is woken: only then may one be ready to start.
+    // Set whenever a component that has not started is woken: only then may one be ready to start.
+    // The walk of the starts covers the orders of those woken since the last (see Component::m_order).
     bool m_startsPending = true;
+    uint64_t m_startsFrom = UINT64_MAX;
+    uint64_t m_startsTo = 0;
     std::vector<std::shared_ptr<void>> m_systemOrder;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_systems;
     std::vector<FrameHooks*> m_hooks;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;
+    uint64_t m_nextOrder = 0;  // the next Component::m_order handed out
     std::vector<Component*> m_hookLists[kHookCount];
     bool m_hookListsStale = true;
-    uint64_t m_sweeps = 0;  // counts changes that may free or move listed components
+    bool m_passRunning = false;  // a hook pass walks its list: it must not change under it
+    // Counts changes that may free or move listed components or wake started ones left out: a pass
+    // under way goes on over m_components.
+    uint64_t m_sweeps = 0;
     std::vector<std::unique_ptr<Component>> m_removedComponents;
     std::vector<Ref<GameObject>> m_pendingDestroy;
     std::vector<Ref<Component>> m_pendingComponentDestroy;

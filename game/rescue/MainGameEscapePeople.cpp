@@ -14,6 +14,14 @@ MainGameEscapePeople::MainGameEscapePeople(Settings settings)
       m_deadMaterial(std::move(settings.deadMaterial)),
       m_rescueEffect(std::move(settings.rescueEffect)) {}
 
+MainGameEscapePeople::~MainGameEscapePeople() {
+    NoteLeaving();
+}
+
+void MainGameEscapePeople::NoteLeaving() {
+    if (m_leavings) ++*m_leavings;
+}
+
 void MainGameEscapePeople::Awake() {
     m_cacheBoxCollider = GetComponent<engine::BoxCollider>();
     m_cacheRigidbody = GetComponent<engine::Rigidbody>();
@@ -51,6 +59,7 @@ void MainGameEscapePeople::FixedUpdate() {
 
 void MainGameEscapePeople::Fall() {
     m_state = State::Falled;
+    NoteLeaving();
     auto& tweens = engine().Get<engine::TweenManager>();
     tweens
         .DelayedCall(kSlideSeconds,
@@ -74,6 +83,7 @@ void MainGameEscapePeople::BeRescue() {
     if (m_cacheBoxCollider) m_cacheBoxCollider->SetEnabled(false);
     if (m_rescueEffect) m_rescueEffect->gameObject().SetActive(true);
     m_state = State::BeRescued;
+    NoteLeaving();
 }
 
 void MainGameEscapePeople::EatenMe() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/animation/Animator.h"
@@ -44,6 +45,12 @@ public:
     };
 
     explicit MainGameEscapePeople(Settings settings);
+    ~MainGameEscapePeople() override;
+
+    // A count shared with whoever keeps a list of the people on the run: this person adds one when
+    // it leaves the run (caught, fallen) and when it is destroyed, so the list needs reading only
+    // after the count moved.
+    void CountLeavingIn(std::shared_ptr<uint64_t> leavings) { m_leavings = std::move(leavings); }
 
     // Called by the stage runtime for every person when play starts: faces forward and runs.
     void StartEscape();
@@ -63,16 +70,19 @@ protected:
 
 private:
     void Fall();
+    void NoteLeaving();
 
+    // What every physics step reads first, next to the component's own fields.
+    State m_state = State::Before;
+    float m_cacheEscapeSpeed = 0.0f;
+    engine::Ref<engine::Rigidbody> m_cacheRigidbody;
+    int32_t m_eatenMeNum = 0;
     engine::Ref<engine::Animator> m_humanAnimator;
     engine::Ref<engine::SkinnedMeshRenderer> m_meshRenderer;
     engine::MaterialPtr m_deadMaterial;
     engine::Ref<engine::ParticleEffect> m_rescueEffect;
     engine::Ref<engine::BoxCollider> m_cacheBoxCollider;
-    engine::Ref<engine::Rigidbody> m_cacheRigidbody;
-    float m_cacheEscapeSpeed = 0.0f;
-    State m_state = State::Before;
-    int32_t m_eatenMeNum = 0;
+    std::shared_ptr<uint64_t> m_leavings;
 };
 
 }  // namespace Zephra

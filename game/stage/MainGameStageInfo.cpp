@@ -83,6 +83,8 @@ void MainGameStageInfo::PlacePeople() {
     const float escapeFactor = MainGameDefine::instance().escapeSpeed() / 100.0f;
     const float playerFactor = MainGameDefine::instance().playerSpeed() / 100.0f;
     m_escapePeoples = ActiveInChildren<People>(gameObject());
+    for (const engine::Ref<People>& person : m_escapePeoples) person->CountLeavingIn(m_runChanges);
+    ++*m_runChanges;  // someone may have left before the count was handed out
     if (playerFactor > 0.0f) {
         // People and craft set off together: each person moves on for as long as the craft needs
         // to reach its designed z, so it is met exactly there.
@@ -128,6 +130,8 @@ void MainGameStageInfo::AimEnemiesAt(engine::Transform* target) {
 }
 
 void MainGameStageInfo::Update() {
+    if (*m_runChanges == m_runChangesSeen) return;
+    m_runChangesSeen = *m_runChanges;
     // People are never destroyed during play; should one be, it just leaves the list.
     std::erase_if(m_escapePeoples, [](const engine::Ref<People>& person) { return !person; });
     const auto caughtOrFallen = [](const engine::Ref<People>& person) {

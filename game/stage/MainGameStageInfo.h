@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -78,6 +80,10 @@ private:
     std::vector<FloorBox> m_floor;
     engine::NavMeshDataInstance m_navMeshinstance;
     std::vector<engine::Ref<MainGameEscapePeople>> m_escapePeoples;
+    // Changes to who is on the run: the gathering here and every person leaving it (see
+    // MainGameEscapePeople::CountLeavingIn); the list is read again only when it moved.
+    std::shared_ptr<uint64_t> m_runChanges = std::make_shared<uint64_t>(0);
+    uint64_t m_runChangesSeen = 0;
     std::vector<engine::Ref<MainGameStageGimmick_Enemy>> m_enemys;
     engine::Ref<engine::GameObject> m_startGate;
 };

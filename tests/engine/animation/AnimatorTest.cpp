@@ -5,6 +5,8 @@
 
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/kit/SceneFixture.h"
@@ -229,6 +231,53 @@ TEST_F(AnimatorTest, AnimatorWithoutControllerLogsAndReportsNothing) {
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_FALSE(bare.GetCurrentStateInfo(0).valid());
     Step();
+}
+
+// Layers and parameters past the few an animator holds in itself live elsewhere: each must still
+// be its own, with its default, set, read and consumed alone.
+TEST_F(AnimatorTest, ManyLayersAndParametersEachKeepTheirOwnState) {
+    constexpr int kParameters = 70;
+    constexpr int kLayers = 4;
+    auto controller = std::make_shared<AnimatorController>("Many");
+    const auto name = [](int i) { return "p" + std::to_string(i); };
+    for (int i = 0; i < kParameters; ++i) {
+        if (i % 2 == 0) {
+            controller->AddTrigger(name(i));
+        } else {
+            controller->AddBool(name(i), i % 4 == 1);
+        }
+    }
+    // Layer l leaves "Rest" for "Go" on the trigger or bool of its own parameter.
+    const std::vector<int> watched = {0, 63, 64, 69};
+    for (int l = 0; l < kLayers; ++l) {
+        auto& layer = controller->AddLayer("L" + std::to_string(l));
+        layer.AddState("Rest", 1.0f, true).AddState("Go", 1.0f, true);
+        const int p = watched[static_cast<size_t>(l)];
+        if (p % 2 == 0) {
+            layer.AddTransition("Rest", "Go").IfTrigger(name(p));
+        } else {
+            layer.AddTransition("Rest", "Go").IfBool(name(p), p % 4 != 1);
+        }
+    }
+    Animator& many = Spawn("Many").AddComponent<Animator>(controller);
+    for (int i = 1; i < kParameters; i += 2) EXPECT_EQ(many.GetBool(name(i)), i % 4 == 1) << name(i);
+
+    for (int l = 0; l < kLayers; ++l) {
+        SCOPED_TRACE(l);
+        const int p = watched[static_cast<size_t>(l)];
+        Step();
+        for (int other = 0; other < kLayers; ++other)
+            EXPECT_EQ(many.GetCurrentStateInfo(other).name, other < l ? "Go" : "Rest") << other;
+        if (p % 2 == 0) {
+            many.SetTrigger(name(p));
+        } else {
+            many.SetBool(name(p), p % 4 != 1);
+        }
+        for (int i = 0; i < kParameters; i += 2) EXPECT_EQ(many.IsTriggerSet(name(i)), i == p) << name(i);
+        Step();
+        EXPECT_EQ(many.GetCurrentStateInfo(l).name, "Go");
+        for (int i = 0; i < kParameters; i += 2) EXPECT_FALSE(many.IsTriggerSet(name(i))) << name(i);
+    }
 }
 
 TEST(AnimatorControllerTest, StatesAndParametersAreListed) {

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "tests/kit/Recorder.h"
 #include "tests/kit/SceneFixture.h"
@@ -193,6 +197,63 @@ TEST_F(LifecycleTest, GetComponentsInChildrenSkipsInactiveSubtrees) {
     EXPECT_THAT(root.GetComponentsInChildren<testkit::Recorder>(), ElementsAre(&ra));
     b.SetActive(true);
     EXPECT_EQ(root.GetComponentsInChildren<testkit::Recorder>().back(), &rc);
+}
+
+// Runs an action from its Start.
+class StartAction : public Component {
+public:
+    explicit StartAction(std::function<void()> action) : m_action(std::move(action)) {}
+
+protected:
+    void Start() override { m_action(); }
+
+private:
+    std::function<void()> m_action;
+};
+
+// Starts, in list order, every component that woke since the last look, however it woke, and
+// only those; a Start that wakes or adds one further on starts it in the same look, before the
+// frame's physics steps.
+TEST_F(LifecycleTest, EveryWokenComponentStartsOnceInListOrderBeforeItsFirstStep) {
+    GameObject& parent = Spawn("parent");
+    parent.SetActive(false);
+    std::vector<GameObject*> row;
+    for (int i = 0; i < 5; ++i) row.push_back(&Spawn("row" + std::to_string(i)));
+    Spawn("started").AddComponent<testkit::Recorder>(journal, "started");
+    row[0]->SetActive(false);
+    row[0]->AddComponent<testkit::Recorder>(journal, "byObject");
+    row[1]->transform().SetParent(&parent.transform(), true);
+    row[1]->AddComponent<testkit::Recorder>(journal, "byMove");
+    row[2]->AddComponent<testkit::Recorder>(journal, "byEnable").SetEnabled(false);
+    row[3]->AddComponent<StartAction>([this, &row] {
+        row[4]->SetActive(true);
+        row[3]->AddComponent<testkit::Recorder>(journal, "added");  // after everything listed
+    });
+    row[4]->SetActive(false);
+    row[4]->AddComponent<testkit::Recorder>(journal, "byStart");
+    engine().Frame(0.025f);  // a frame that holds a physics step
+    const auto starts = [this] {
+        std::vector<std::string> found;
+        for (const std::string& line : journal) {
+            if (line.ends_with(":Start") || line.ends_with(":FixedUpdate")) found.push_back(line);
+        }
+        return found;
+    };
+    EXPECT_EQ(starts(),
+              (std::vector<std::string>{"started:Start", "byStart:Start", "added:Start",
+                                        "started:FixedUpdate", "byStart:FixedUpdate", "added:FixedUpdate"}));
+    journal.clear();
+    row[2]->GetComponent<testkit::Recorder>()->SetEnabled(true);
+    row[1]->transform().SetParent(nullptr, true);
+    row[0]->SetActive(true);
+    engine().Frame(0.025f);
+    EXPECT_EQ(starts(),
+              (std::vector<std::string>{"byObject:Start", "byMove:Start", "byEnable:Start",
+                                        "started:FixedUpdate", "byObject:FixedUpdate", "byMove:FixedUpdate",
+                                        "byEnable:FixedUpdate", "byStart:FixedUpdate", "added:FixedUpdate"}));
+    journal.clear();
+    Step(2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "byObject:Start"), 0);
 }
 
 }  // namespace

@@ -219,6 +219,67 @@ TEST_F(StageInfoTest, OneCaughtAndOneFallenInTheSameFrameReAimOnce) {
     EXPECT_EQ(OffsetsOf(stage), expected) << "a second re-aim in the frame would have drawn other offsets";
 }
 
+// The list is read again only after someone left the run: every way of leaving must tell it.
+enum class Leaving { Caught, Overtaken, ObjectDestroyed, ComponentDestroyed };
+
+class LeavingTheRunTest : public StageInfoTest, public testing::WithParamInterface<Leaving> {
+protected:
+    void Leave(People& person) {
+        switch (GetParam()) {
+            case Leaving::Caught:
+                person.BeRescue();
+                break;
+            case Leaving::Overtaken:
+                MoveCraftTo(person.transform().position().z + 1.0f);
+                break;
+            case Leaving::ObjectDestroyed:
+                scene().Destroy(person.gameObject());
+                break;
+            case Leaving::ComponentDestroyed:
+                scene().Destroy(person);
+                break;
+        }
+    }
+};
+
+TEST_P(LeavingTheRunTest, TakesThePersonOffTheListAtTheNextFrame) {
+    MainGameStageInfo& stage = StageInPlay();
+    People* middle = stage.escapePeoples()[1].get();
+    std::vector<People*> staying = {stage.escapePeoples()[0].get(), stage.escapePeoples()[2].get()};
+    // Overtaking the middle one overtakes the rearmost too.
+    if (GetParam() == Leaving::Overtaken) staying.erase(staying.begin());
+    Step(5);
+    ASSERT_EQ(stage.escapePeoples().size(), 3u);
+    Leave(*middle);
+    Step(2);
+    std::vector<People*> listed;
+    for (const auto& person : stage.escapePeoples()) listed.push_back(person.get());
+    EXPECT_EQ(listed, staying);
+}
+
+std::string LeavingName(const testing::TestParamInfo<Leaving>& info) {
+    const char* names[] = {"Caught", "Overtaken", "ObjectDestroyed", "ComponentDestroyed"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheRunTest,
+                         testing::Values(Leaving::Caught, Leaving::Overtaken, Leaving::ObjectDestroyed,
+                                         Leaving::ComponentDestroyed),
+                         LeavingName);
+
+TEST_F(StageInfoTest, SomeoneCaughtBeforeTheStageGathersThePeopleIsLeftOut) {
+    content::StageLayout layout = FlatLayout();
+    layout.people = {PersonAt(1.0f, 60.0f), PersonAt(-1.0f, 20.0f)};
+    MainGameStageInfo& stage = PlaceStage(layout);
+    Step();
+    People* caught = stage.gameObject().GetComponentsInChildren<People>().front();
+    caught->BeRescue();
+    stage.Init();
+    Step();
+    ASSERT_EQ(stage.escapePeoples().size(), 1u);
+    EXPECT_NE(stage.escapePeoples()[0].get(), caught);
+}
+
 TEST_F(StageInfoTest, WhenTheLastPersonLeavesTheEnemiesKeepItsTransform) {
     content::StageLayout layout = FlatLayout();
     layout.people = {PersonAt(2.0f, 30.0f)};
