@@ -1,0 +1,85 @@
+#include "engine/navigation/NavTileShapes.h"
+
+#include <Recast.h>
+
+#include <functional>
+#include <string_view>
+
+namespace engine {
+
+NavTileShapes::Columns NavTileShapes::ColumnsOf(const rcHeightfield& solid) {
+    Columns columns;
+    const int cellCount = solid.width * solid.height;
+    columns.reserve(static_cast<size_t>(cellCount) * 3);
+    for (int cell = 0; cell < cellCount; ++cell) {
+        // Each column starts with its span count, so spans cannot slide from one column to the next.
+        const size_t countAt = columns.size();
+        columns.push_back(0);
+        for (const rcSpan* span = solid.spans[cell]; span; span = span->next) {
+            columns.push_back(uint64_t{span->smin} | (uint64_t{span->smax} << 16) |
+                              (uint64_t{span->area} << 32));
+            ++columns[countAt];
+        }
+    }
+    return columns;
+}
+
+NavTileShapes::Layers NavTileShapes::LayersOf(const rcHeightfieldLayerSet& set) {
+    Layers layers;
+    layers.reserve(static_cast<size_t>(set.nlayers));
+    for (int i = 0; i < set.nlayers; ++i) {
+        const rcHeightfieldLayer& source = set.layers[i];
+        const size_t cells = static_cast<size_t>(source.width) * static_cast<size_t>(source.height);
+        NavTileLayer& layer = layers.emplace_back();
+        layer.width = source.width;
+        layer.height = source.height;
+        layer.minX = source.minx;
+        layer.maxX = source.maxx;
+        layer.minZ = source.miny;
+        layer.maxZ = source.maxy;
+        layer.minHeight = source.hmin;
+        layer.maxHeight = source.hmax;
+        for (int axis = 0; axis < 3; ++axis) {
+            layer.boundsMin[axis] = source.bmin[axis];
+            layer.boundsMax[axis] = source.bmax[axis];
+        }
+        layer.heights.assign(source.heights, source.heights + cells);
+        layer.areas.assign(source.areas, source.areas + cells);
+        layer.connections.assign(source.cons, source.cons + cells);
+    }
+    return layers;
+}
+
+size_t NavTileShapes::HashOf(const Columns& columns) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(columns.data()), columns.size() * sizeof(uint64_t)));
+}
+
+std::shared_ptr<const NavTileShapes::Layers> NavTileShapes::Find(const Columns& columns) const {
+    const size_t hash = HashOf(columns);
+    std::lock_guard lock(m_mutex);
+    for (const Shape& shape : m_shapes) {
+        if (shape.hash == hash && shape.columns == columns) {
+            ++m_reused;
+            return shape.layers;
+        }
+    }
+    return nullptr;
+}
+
+void NavTileShapes::Add(Columns columns, std::shared_ptr<const Layers> layers) {
+    const size_t hash = HashOf(columns);
+    std::lock_guard lock(m_mutex);
+    if (m_shapes.size() >= kMaxShapes) return;
+    for (const Shape& shape : m_shapes) {
+        if (shape.hash == hash && shape.columns == columns) return;  // another worker was first
+    }
+    m_shapes.push_back({hash, std::move(columns), std::move(layers)});
+}
+
+int NavTileShapes::reused() const {
+    std::lock_guard lock(m_mutex);
+    return m_reused;
+}
+
+}  // namespace engine
