@@ -15,7 +15,7 @@ class Camera;
 // back); displayText() is what is shown, and links() the link regions as ranges of its code points.
 // Layout uses the engine's FontMetricsProvider (its shaper and language); hit tests and the renderer use the
 // same layout. Set from anything on the main thread.
-class Text : public Graphic {
+class Text final : public Graphic {
 public:
     const std::string& text() const { return m_text; }
     void SetText(std::string text);
