@@ -2,24 +2,19 @@
 
 #include <Recast.h>
 
-#include <functional>
-#include <string_view>
-
 namespace engine {
 
 NavTileShapes::Columns NavTileShapes::ColumnsOf(const rcHeightfield& solid) {
+    static_assert(2 * RC_SPAN_HEIGHT_BITS + 6 <= 32, "a span's bottom, top and area fit in 32 bits");
     Columns columns;
     const int cellCount = solid.width * solid.height;
     columns.reserve(static_cast<size_t>(cellCount) * 3);
     for (int cell = 0; cell < cellCount; ++cell) {
-        // Each column starts with its span count, so spans cannot slide from one column to the next.
-        const size_t countAt = columns.size();
-        columns.push_back(0);
         for (const rcSpan* span = solid.spans[cell]; span; span = span->next) {
-            columns.push_back(uint64_t{span->smin} | (uint64_t{span->smax} << 16) |
-                              (uint64_t{span->area} << 32));
-            ++columns[countAt];
+            columns.push_back(span->smin | (span->smax << RC_SPAN_HEIGHT_BITS) |
+                              (span->area << (2 * RC_SPAN_HEIGHT_BITS)));
         }
+        columns.push_back(kColumnEnd);
     }
     return columns;
 }
@@ -50,16 +45,10 @@ NavTileShapes::Layers NavTileShapes::LayersOf(const rcHeightfieldLayerSet& set) 
     return layers;
 }
 
-size_t NavTileShapes::HashOf(const Columns& columns) {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(columns.data()), columns.size() * sizeof(uint64_t)));
-}
-
 std::shared_ptr<const NavTileShapes::Layers> NavTileShapes::Find(const Columns& columns) const {
-    const size_t hash = HashOf(columns);
     std::lock_guard lock(m_mutex);
     for (const Shape& shape : m_shapes) {
-        if (shape.hash == hash && shape.columns == columns) {
+        if (shape.columns == columns) {
             ++m_reused;
             return shape.layers;
         }
@@ -68,13 +57,12 @@ std::shared_ptr<const NavTileShapes::Layers> NavTileShapes::Find(const Columns& 
 }
 
 void NavTileShapes::Add(Columns columns, std::shared_ptr<const Layers> layers) {
-    const size_t hash = HashOf(columns);
     std::lock_guard lock(m_mutex);
     if (m_shapes.size() >= kMaxShapes) return;
     for (const Shape& shape : m_shapes) {
-        if (shape.hash == hash && shape.columns == columns) return;  // another worker was first
+        if (shape.columns == columns) return;  // another worker was first
     }
-    m_shapes.push_back({hash, std::move(columns), std::move(layers)});
+    m_shapes.push_back({std::move(columns), std::move(layers)});
 }
 
 int NavTileShapes::reused() const {

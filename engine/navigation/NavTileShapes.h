@@ -35,12 +35,13 @@ struct NavTileLayer {
 // ground follow the tile. Thread-safe; keeps at most kMaxShapes tiles.
 class NavTileShapes {
 public:
-    using Columns = std::vector<uint64_t>;
+    using Columns = std::vector<uint32_t>;
     using Layers = std::vector<NavTileLayer>;
 
     static constexpr size_t kMaxShapes = 16;
 
-    // Every column's spans (their bottoms, tops and areas), column by column.
+    // Every column's spans (bottom, top and area packed in one word), each column closed by
+    // kColumnEnd, which no span packs to (a span's top lies above its bottom).
     static Columns ColumnsOf(const rcHeightfield& solid);
     static Layers LayersOf(const rcHeightfieldLayerSet& set);
 
@@ -52,13 +53,12 @@ public:
     int reused() const;
 
 private:
+    static constexpr uint32_t kColumnEnd = 0xffffffffu;
+
     struct Shape {
-        size_t hash = 0;
         Columns columns;
         std::shared_ptr<const Layers> layers;
     };
-
-    static size_t HashOf(const Columns& columns);
 
     mutable std::mutex m_mutex;
     std::vector<Shape> m_shapes;
