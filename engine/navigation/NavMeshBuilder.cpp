@@ -250,13 +250,14 @@ bool BuildTileLayers(const Geometry& geometry, const TileConfig& config, int til
     std::shared_ptr<const NavTileShapes::Layers> layers;
     bool taken = false;
     if (rasterised) {
-        NavTileShapes::Columns columns;
         if (shapes) {
-            columns = NavTileShapes::ColumnsOf(*solid);
-            layers = shapes->Find(columns);
+            layers = shapes->Find(*solid);
             taken = layers != nullptr;
         }
         if (!layers) {
+            // The columns before the filters change them.
+            NavTileShapes::Columns columns;
+            if (shapes) columns = NavTileShapes::ColumnsOf(*solid);
             if (auto built = LayersOfField(context, config, *solid)) {
                 layers = std::make_shared<const NavTileShapes::Layers>(std::move(*built));
                 if (shapes && PlacedAsBuilt(config, tile, *layers)) shapes->Add(std::move(columns), layers);

@@ -3,20 +3,38 @@
 #include <Recast.h>
 
 namespace engine {
+namespace {
+
+uint32_t Packed(const rcSpan& span) {
+    static_assert(2 * RC_SPAN_HEIGHT_BITS + 6 <= 32, "a span's bottom, top and area fit in 32 bits");
+    return span.smin | (span.smax << RC_SPAN_HEIGHT_BITS) | (span.area << (2 * RC_SPAN_HEIGHT_BITS));
+}
+
+}  // namespace
 
 NavTileShapes::Columns NavTileShapes::ColumnsOf(const rcHeightfield& solid) {
-    static_assert(2 * RC_SPAN_HEIGHT_BITS + 6 <= 32, "a span's bottom, top and area fit in 32 bits");
     Columns columns;
     const int cellCount = solid.width * solid.height;
     columns.reserve(static_cast<size_t>(cellCount) * 3);
     for (int cell = 0; cell < cellCount; ++cell) {
-        for (const rcSpan* span = solid.spans[cell]; span; span = span->next) {
-            columns.push_back(span->smin | (span->smax << RC_SPAN_HEIGHT_BITS) |
-                              (span->area << (2 * RC_SPAN_HEIGHT_BITS)));
-        }
+        for (const rcSpan* span = solid.spans[cell]; span; span = span->next)
+            columns.push_back(Packed(*span));
         columns.push_back(kColumnEnd);
     }
     return columns;
+}
+
+bool NavTileShapes::SameColumns(const rcHeightfield& solid, const Columns& columns) {
+    const size_t count = columns.size();
+    size_t at = 0;
+    const int cellCount = solid.width * solid.height;
+    for (int cell = 0; cell < cellCount; ++cell) {
+        for (const rcSpan* span = solid.spans[cell]; span; span = span->next) {
+            if (at == count || columns[at++] != Packed(*span)) return false;
+        }
+        if (at == count || columns[at++] != kColumnEnd) return false;
+    }
+    return at == count;
 }
 
 NavTileShapes::Layers NavTileShapes::LayersOf(const rcHeightfieldLayerSet& set) {
@@ -45,10 +63,10 @@ NavTileShapes::Layers NavTileShapes::LayersOf(const rcHeightfieldLayerSet& set) 
     return layers;
 }
 
-std::shared_ptr<const NavTileShapes::Layers> NavTileShapes::Find(const Columns& columns) const {
+std::shared_ptr<const NavTileShapes::Layers> NavTileShapes::Find(const rcHeightfield& solid) const {
     std::lock_guard lock(m_mutex);
     for (const Shape& shape : m_shapes) {
-        if (shape.columns == columns) {
+        if (SameColumns(solid, shape.columns)) {
             ++m_reused;
             return shape.layers;
         }

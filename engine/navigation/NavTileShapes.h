@@ -45,8 +45,8 @@ public:
     static Columns ColumnsOf(const rcHeightfield& solid);
     static Layers LayersOf(const rcHeightfieldLayerSet& set);
 
-    // The layers of an earlier tile with these columns, or null.
-    std::shared_ptr<const Layers> Find(const Columns& columns) const;
+    // The layers of an earlier tile whose field has the same columns, or null.
+    std::shared_ptr<const Layers> Find(const rcHeightfield& solid) const;
     // Keeps a tile's layers for later tiles with the same columns, while there is room.
     void Add(Columns columns, std::shared_ptr<const Layers> layers);
     // Tiles that took an earlier tile's layers.
@@ -54,6 +54,8 @@ public:
 
 private:
     static constexpr uint32_t kColumnEnd = 0xffffffffu;
+
+    static bool SameColumns(const rcHeightfield& solid, const Columns& columns);
 
     struct Shape {
         Columns columns;
