@@ -19,8 +19,8 @@ class Text final : public Graphic {
 public:
     const std::string& text() const { return m_text; }
     void SetText(std::string text);
-    const std::string& displayText() const { return m_parsed.display; }
-    const std::vector<TextLink>& links() const { return m_parsed.links; }
+    const std::string& displayText() const { return Parsed().display; }
+    const std::vector<TextLink>& links() const { return Parsed().links; }
     // With rich text off, markup is shown as written and there are no links.
     bool richText() const { return m_richText; }
     void SetRichText(bool richText);
@@ -58,12 +58,16 @@ public:
     std::optional<std::string> LinkIdAt(Vec2 screenPoint) const;
 
 private:
-    void Parse();
+    // The markup is read when first asked for (a label built but never shown, as in a headless run,
+    // never reads it), and again after each change of the text or of rich text.
+    const ParsedText& Parsed() const;
+    void TextChanged();
 
     std::string m_text;
     bool m_richText = true;
-    ParsedText m_parsed;
-    std::u32string m_codePoints;
+    mutable bool m_parseDue = false;
+    mutable ParsedText m_parsed;
+    mutable std::u32string m_codePoints;
     TextStyle m_style;
     std::string m_language;
 
