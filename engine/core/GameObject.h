@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -56,11 +57,16 @@ public:
         return added;
     }
 
+    // A final T is matched by the exact type, far cheaper than a cast's walk up the class tree.
     template <typename T>
     T* GetComponent() const {
         for (const auto& component : m_components) {
             if (component->m_destroyRequested) continue;
-            if (auto* match = dynamic_cast<T*>(component.get())) return match;
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*component) == typeid(T)) return static_cast<T*>(component.get());
+            } else if (auto* match = dynamic_cast<T*>(component.get())) {
+                return match;
+            }
         }
         return nullptr;
     }

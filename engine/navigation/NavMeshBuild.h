@@ -25,6 +25,8 @@ struct NavMeshBuild {
     std::vector<std::vector<uint8_t>> layers;   // compressed tile cache layers
     std::vector<std::vector<uint8_t>> surface;  // built surface tiles
     double buildMilliseconds = 0.0;
+    // Tiles that took the layers of an earlier tile whose field rasterised alike.
+    int tilesReused = 0;
     // How far the surface lies above the box tops it was built from (voxel tops are rounded up,
     // and the tile cache puts polygons above them), measured on the largest walkable top.
     float surfaceLift = 0.0f;
@@ -33,9 +35,15 @@ struct NavMeshBuild {
     bool empty() const { return layers.empty(); }
 };
 
+// Whether a tile whose rasterised field matches an earlier tile's takes that tile's layers (the
+// same bytes, placed at the tile) instead of filtering and layering its own. None is for checking
+// that it does.
+enum class TileReuse { SameFields, None };
+
 // Runs the whole build (rasterise, filter, layer, compress, then the first surface tiles).
 // Returns an empty build, with a logged reason, when nothing is walkable or the area is too large.
 std::shared_ptr<const NavMeshBuild> BuildNavMesh(const std::vector<NavMeshBox>& boxes,
-                                                 const NavMeshBuildSettings& settings);
+                                                 const NavMeshBuildSettings& settings,
+                                                 TileReuse reuse = TileReuse::SameFields);
 
 }  // namespace engine

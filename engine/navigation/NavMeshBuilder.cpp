@@ -2,12 +2,14 @@
 #include <DetourCommon.h>
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -15,6 +17,7 @@
 #include "engine/navigation/NavDataRuntime.h"
 #include "engine/navigation/NavLayerCompressor.h"
 #include "engine/navigation/NavMeshBuild.h"
+#include "engine/navigation/NavTileShapes.h"
 
 namespace engine {
 namespace {
@@ -119,77 +122,150 @@ TileConfig MakeTileConfig(const NavMeshBuildSettings& settings) {
 
 using Blobs = std::vector<std::vector<uint8_t>>;
 
-// Rasterises, filters and layers one tile, then compresses its layers into out. Thread-safe: it
-// only reads the geometry and the build's placement.
-bool BuildTileLayers(const Geometry& geometry, const TileConfig& config, int tileX, int tileZ,
-                     const NavMeshBuild& build, Blobs& out) {
+// The corners of one tile's field, its border included.
+struct TileBounds {
+    float min[3];
+    float max[3];
+};
+
+TileBounds BoundsOf(const TileConfig& config, int tileX, int tileZ, const NavMeshBuild& build) {
     const float tileWorld = build.tileWorldSize();
     const float border = static_cast<float>(config.borderSize) * config.cellSize;
-    const float min[3] = {build.origin[0] + tileX * tileWorld - border, build.boundsMin[1],
-                          build.origin[2] + tileZ * tileWorld - border};
-    const float max[3] = {build.origin[0] + (tileX + 1) * tileWorld + border, build.boundsMax[1],
-                          build.origin[2] + (tileZ + 1) * tileWorld + border};
+    return {{build.origin[0] + tileX * tileWorld - border, build.boundsMin[1],
+             build.origin[2] + tileZ * tileWorld - border},
+            {build.origin[0] + (tileX + 1) * tileWorld + border, build.boundsMax[1],
+             build.origin[2] + (tileZ + 1) * tileWorld + border}};
+}
 
-    std::vector<int> triangles;
-    std::vector<unsigned char> areas;
+// A layer's bounds across the ground: the tile's field less its border, contracted as the layer
+// builder contracts it.
+void PlaceLayer(const TileConfig& config, const TileBounds& tile, float min[3], float max[3]) {
+    const float border = static_cast<float>(config.borderSize) * config.cellSize;
+    for (const int axis : {0, 2}) {
+        min[axis] = tile.min[axis] + border;
+        max[axis] = tile.max[axis] - border;
+    }
+}
+
+// Whether the layers lie where PlaceLayer puts them, so a later tile may take them and be placed
+// by it.
+bool PlacedAsBuilt(const TileConfig& config, const TileBounds& tile, const NavTileShapes::Layers& layers) {
+    return std::all_of(layers.begin(), layers.end(), [&](const NavTileLayer& layer) {
+        float min[3];
+        float max[3];
+        PlaceLayer(config, tile, min, max);
+        return min[0] == layer.boundsMin[0] && min[2] == layer.boundsMin[2] && max[0] == layer.boundsMax[0] &&
+               max[2] == layer.boundsMax[2];
+    });
+}
+
+// The triangles whose bounds reach into the tile, with their areas.
+void TrianglesIn(const Geometry& geometry, const TileBounds& tile, std::vector<int>& triangles,
+                 std::vector<unsigned char>& areas) {
     for (size_t i = 0; i < geometry.bounds.size(); ++i) {
         const auto& b = geometry.bounds[i];
-        if (b[0] > max[0] || b[2] < min[0] || b[1] > max[2] || b[3] < min[2]) continue;
+        if (b[0] > tile.max[0] || b[2] < tile.min[0] || b[1] > tile.max[2] || b[3] < tile.min[2]) continue;
         triangles.insert(triangles.end(), geometry.triangles.begin() + 3 * i,
                          geometry.triangles.begin() + 3 * i + 3);
         areas.push_back(geometry.areas[i]);
     }
-    if (triangles.empty()) return true;
+}
 
-    rcContext context(false);
-    rcHeightfield* solid = rcAllocHeightfield();
+// Filters the rasterised field, compacts, erodes and layers it; nothing when a step failed.
+std::optional<NavTileShapes::Layers> LayersOfField(rcContext& context, const TileConfig& config,
+                                                   rcHeightfield& solid) {
     rcCompactHeightfield* compact = rcAllocCompactHeightfield();
-    rcHeightfieldLayerSet* layers = rcAllocHeightfieldLayerSet();
-    bool ok =
-        solid && compact && layers &&
-        rcCreateHeightfield(&context, *solid, config.gridSize, config.gridSize, min, max, config.cellSize,
-                            config.cellHeight) &&
-        rcRasterizeTriangles(&context, geometry.vertices.data(),
-                             static_cast<int>(geometry.vertices.size() / 3), triangles.data(), areas.data(),
-                             static_cast<int>(areas.size()), *solid, config.walkableClimb);
-    if (ok) {
-        rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
-        rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
-        rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
-        ok = rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid,
-                                       *compact) &&
-             rcErodeWalkableArea(&context, config.walkableRadius, *compact) &&
-             rcBuildHeightfieldLayers(&context, *compact, config.borderSize, config.walkableHeight, *layers);
+    rcHeightfieldLayerSet* set = rcAllocHeightfieldLayerSet();
+    std::optional<NavTileShapes::Layers> layers;
+    if (compact && set) {
+        rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, solid);
+        rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, solid);
+        rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, solid);
+        if (rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, solid,
+                                      *compact) &&
+            rcErodeWalkableArea(&context, config.walkableRadius, *compact) &&
+            rcBuildHeightfieldLayers(&context, *compact, config.borderSize, config.walkableHeight, *set))
+            layers = NavTileShapes::LayersOf(*set);
     }
-    for (int i = 0; ok && i < layers->nlayers; ++i) {
-        const rcHeightfieldLayer& layer = layers->layers[i];
+    rcFreeHeightfieldLayerSet(set);
+    rcFreeCompactHeightfield(compact);
+    return layers;
+}
+
+// Compresses a tile's layers into the tile cache's blobs; taken layers (made for another tile with
+// the same field) are placed across this one.
+bool CompressLayers(const TileConfig& config, const TileBounds& tile, int tileX, int tileZ,
+                    const NavTileShapes::Layers& layers, bool taken, Blobs& out) {
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const NavTileLayer& layer = layers[i];
         dtTileCacheLayerHeader header{};
         header.magic = DT_TILECACHE_MAGIC;
         header.version = DT_TILECACHE_VERSION;
         header.tx = tileX;
         header.ty = tileZ;
-        header.tlayer = i;
-        dtVcopy(header.bmin, layer.bmin);
-        dtVcopy(header.bmax, layer.bmax);
+        header.tlayer = static_cast<int>(i);
+        dtVcopy(header.bmin, layer.boundsMin);
+        dtVcopy(header.bmax, layer.boundsMax);
+        if (taken) PlaceLayer(config, tile, header.bmin, header.bmax);
         header.width = static_cast<unsigned char>(layer.width);
         header.height = static_cast<unsigned char>(layer.height);
-        header.minx = static_cast<unsigned char>(layer.minx);
-        header.maxx = static_cast<unsigned char>(layer.maxx);
-        header.miny = static_cast<unsigned char>(layer.miny);
-        header.maxy = static_cast<unsigned char>(layer.maxy);
-        header.hmin = static_cast<unsigned short>(layer.hmin);
-        header.hmax = static_cast<unsigned short>(layer.hmax);
+        header.minx = static_cast<unsigned char>(layer.minX);
+        header.maxx = static_cast<unsigned char>(layer.maxX);
+        header.miny = static_cast<unsigned char>(layer.minZ);
+        header.maxy = static_cast<unsigned char>(layer.maxZ);
+        header.hmin = static_cast<unsigned short>(layer.minHeight);
+        header.hmax = static_cast<unsigned short>(layer.maxHeight);
         unsigned char* data = nullptr;
         int size = 0;
-        ok = dtStatusSucceed(dtBuildTileCacheLayer(&LayerCompressor(), &header, layer.heights, layer.areas,
-                                                   layer.cons, &data, &size));
+        const bool ok = dtStatusSucceed(dtBuildTileCacheLayer(&LayerCompressor(), &header,
+                                                              layer.heights.data(), layer.areas.data(),
+                                                              layer.connections.data(), &data, &size));
         if (ok) out.emplace_back(data, data + size);
         dtFree(data);
+        if (!ok) return false;
     }
-    rcFreeHeightfieldLayerSet(layers);
-    rcFreeCompactHeightfield(compact);
+    return true;
+}
+
+// Rasterises one tile, takes the layers of an earlier tile with the same field or else filters and
+// layers it, then compresses its layers into out. Thread-safe: it only reads the geometry and the
+// build's placement, and the shapes lock themselves.
+bool BuildTileLayers(const Geometry& geometry, const TileConfig& config, int tileX, int tileZ,
+                     const NavMeshBuild& build, NavTileShapes* shapes, Blobs& out) {
+    const TileBounds tile = BoundsOf(config, tileX, tileZ, build);
+    std::vector<int> triangles;
+    std::vector<unsigned char> areas;
+    TrianglesIn(geometry, tile, triangles, areas);
+    if (triangles.empty()) return true;
+
+    rcContext context(false);
+    rcHeightfield* solid = rcAllocHeightfield();
+    const bool rasterised =
+        solid &&
+        rcCreateHeightfield(&context, *solid, config.gridSize, config.gridSize, tile.min, tile.max,
+                            config.cellSize, config.cellHeight) &&
+        rcRasterizeTriangles(&context, geometry.vertices.data(),
+                             static_cast<int>(geometry.vertices.size() / 3), triangles.data(), areas.data(),
+                             static_cast<int>(areas.size()), *solid, config.walkableClimb);
+    std::shared_ptr<const NavTileShapes::Layers> layers;
+    bool taken = false;
+    if (rasterised) {
+        if (shapes) {
+            layers = shapes->Find(*solid);
+            taken = layers != nullptr;
+        }
+        if (!layers) {
+            // The columns before the filters change them.
+            NavTileShapes::Columns columns;
+            if (shapes) columns = NavTileShapes::ColumnsOf(*solid);
+            if (auto built = LayersOfField(context, config, *solid)) {
+                layers = std::make_shared<const NavTileShapes::Layers>(std::move(*built));
+                if (shapes && PlacedAsBuilt(config, tile, *layers)) shapes->Add(std::move(columns), layers);
+            }
+        }
+    }
     rcFreeHeightField(solid);
-    return ok;
+    return layers && CompressLayers(config, tile, tileX, tileZ, *layers, taken, out);
 }
 
 bool SettingsUsable(const NavMeshBuildSettings& s) {
@@ -201,20 +277,32 @@ bool SettingsUsable(const NavMeshBuildSettings& s) {
            s.agentMaxSlope < 90.0f && s.tileSize >= 8 && s.tileSize <= kMaxTileSize;
 }
 
+// The cores this process may run on (a process pinned to one core gains nothing from helpers that
+// only take turns with it).
+unsigned UsableCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Builds every tile's layers, spread over worker threads; false when a tile failed.
-bool BuildAllLayers(const Geometry& geometry, const TileConfig& config, NavMeshBuild& build) {
+bool BuildAllLayers(const Geometry& geometry, const TileConfig& config, TileReuse reuse,
+                    NavMeshBuild& build) {
     const int tileCount = build.tilesX * build.tilesZ;
     std::vector<Blobs> perTile(static_cast<size_t>(tileCount));
+    NavTileShapes shapes;
+    NavTileShapes* shared = reuse == TileReuse::SameFields ? &shapes : nullptr;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
         for (int tile = next++; tile < tileCount && !failed; tile = next++) {
-            if (!BuildTileLayers(geometry, config, tile % build.tilesX, tile / build.tilesX, build,
+            if (!BuildTileLayers(geometry, config, tile % build.tilesX, tile / build.tilesX, build, shared,
                                  perTile[static_cast<size_t>(tile)]))
                 failed = true;
         }
     };
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hardware = UsableCores();
     const unsigned wanted = static_cast<unsigned>(std::max(1, tileCount / kTilesPerWorker));
     const unsigned helpers = std::min({hardware, kMaxWorkers, wanted}) - 1;
     std::vector<std::thread> threads;
@@ -228,6 +316,7 @@ bool BuildAllLayers(const Geometry& geometry, const TileConfig& config, NavMeshB
     }
     work();
     for (std::thread& thread : threads) thread.join();
+    build.tilesReused = shapes.reused();
     if (failed) return false;
     for (Blobs& blobs : perTile) {
         for (auto& blob : blobs) build.layers.push_back(std::move(blob));
@@ -263,7 +352,7 @@ int TileBitsFor(size_t layerCount) {
 }  // namespace
 
 std::shared_ptr<const NavMeshBuild> BuildNavMesh(const std::vector<NavMeshBox>& boxes,
-                                                 const NavMeshBuildSettings& settings) {
+                                                 const NavMeshBuildSettings& settings, TileReuse reuse) {
     const auto started = std::chrono::steady_clock::now();
     auto build = std::make_shared<NavMeshBuild>();
     build->settings = settings;
@@ -294,7 +383,7 @@ std::shared_ptr<const NavMeshBuild> BuildNavMesh(const std::vector<NavMeshBox>& 
         build->boundsMax[axis] = geometry.max[axis];
     }
 
-    if (!BuildAllLayers(geometry, MakeTileConfig(settings), *build)) {
+    if (!BuildAllLayers(geometry, MakeTileConfig(settings), reuse, *build)) {
         Log::Error("navigation: a surface tile failed to build; no surface built");
         return build;
     }

@@ -42,7 +42,7 @@ enum class CanvasScaleMode : uint8_t {
 //
 // Settings are changed on the main thread at any time; UpdatePlacement runs in the event system's
 // input phase and before drawing, and may be called by anyone who needs fresh positions.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Canvas();
 

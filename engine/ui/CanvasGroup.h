@@ -10,7 +10,7 @@ class GameObject;
 // (nested groups multiply), interactable = false makes every selectable below it ignore the pointer,
 // and blocksRaycasts = false lets the pointer pass through the subtree. Only active and enabled
 // groups count. Set from anything on the main thread (a tween fades the alpha).
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha() const { return m_alpha; }
     void SetAlpha(float alpha);

@@ -8,7 +8,7 @@ namespace engine {
 
 // A filled rectangle: plain, with rounded corners, or a named sprite (an image asset the renderer
 // looks up by name), tinted by its colour. Enabled and disabled with SetEnabled.
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     enum class Shape { Rectangle, RoundedRectangle, Sprite };
 

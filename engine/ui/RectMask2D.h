@@ -7,6 +7,6 @@ namespace engine {
 // Clips the element's descendants to its rectangle: outside it they are neither drawn nor hit by
 // the pointer (the viewport of a scroll view). Has no settings; enabling and disabling it switches
 // the clipping.
-class RectMask2D : public Component {};
+class RectMask2D final : public Component {};
 
 }  // namespace engine

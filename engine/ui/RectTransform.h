@@ -41,7 +41,7 @@ struct Rect {
 // rectangle keeps the anchored positions of its descendants, as anchors promise.
 //
 // Set on the main thread at any time; the setters never create or destroy objects.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     RectTransform() = default;
 

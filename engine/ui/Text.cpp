@@ -9,18 +9,26 @@ namespace engine {
 
 void Text::SetText(std::string text) {
     m_text = std::move(text);
-    Parse();
+    TextChanged();
 }
 
 void Text::SetRichText(bool richText) {
     m_richText = richText;
-    Parse();
+    TextChanged();
 }
 
-void Text::Parse() {
-    m_parsed = m_richText ? ParseLinkMarkup(m_text) : ParsedText{m_text, {}};
-    m_codePoints = DecodeUtf8(m_parsed.display);
+void Text::TextChanged() {
+    m_parseDue = true;
     m_layoutInputs.reset();
+}
+
+const ParsedText& Text::Parsed() const {
+    if (m_parseDue) {
+        m_parsed = m_richText ? ParseLinkMarkup(m_text) : ParsedText{m_text, {}};
+        m_codePoints = DecodeUtf8(m_parsed.display);
+        m_parseDue = false;
+    }
+    return m_parsed;
 }
 
 namespace {
@@ -42,6 +50,7 @@ const TextLayoutResult& Text::Layout() const {
                       m_layoutInputs->generation == provider.generation();
     if (!kept) {
         const std::string& language = m_language.empty() ? provider.language() : m_language;
+        Parsed();
         m_layout = LayoutText(m_codePoints, m_style, area, shaper, language);
         m_layoutInputs = LayoutInputs{m_style, m_language, area, &shaper, provider.generation()};
     }
@@ -50,13 +59,14 @@ const TextLayoutResult& Text::Layout() const {
 
 int Text::FindIntersectingLink(Vec2 screenPoint, const Camera* camera) const {
     const RectTransform* rect = rectTransform();
-    if (!rect || m_parsed.links.empty()) return -1;
+    const std::vector<TextLink>& textLinks = links();
+    if (!rect || textLinks.empty()) return -1;
     const std::optional<Vec2> local = ScreenPointToLocalPointInRectangle(*rect, screenPoint, camera);
     if (!local) return -1;
     for (const GlyphBox& glyph : Layout().glyphs) {
         if (!glyph.box.Contains(*local)) continue;
-        for (size_t i = 0; i < m_parsed.links.size(); ++i) {
-            const TextLink& link = m_parsed.links[i];
+        for (size_t i = 0; i < textLinks.size(); ++i) {
+            const TextLink& link = textLinks[i];
             if (glyph.index >= link.first && glyph.index < link.last) return static_cast<int>(i);
         }
         return -1;
@@ -69,7 +79,7 @@ std::optional<std::string> Text::LinkIdAt(Vec2 screenPoint) const {
     if (!owner) return std::nullopt;
     const int index = FindIntersectingLink(screenPoint, owner->eventCamera());
     if (index < 0) return std::nullopt;
-    return m_parsed.links[static_cast<size_t>(index)].id;
+    return links()[static_cast<size_t>(index)].id;
 }
 
 }  // namespace engine

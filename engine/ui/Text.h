@@ -15,12 +15,12 @@ class Camera;
 // back); displayText() is what is shown, and links() the link regions as ranges of its code points.
 // Layout uses the engine's FontMetricsProvider (its shaper and language); hit tests and the renderer use the
 // same layout. Set from anything on the main thread.
-class Text : public Graphic {
+class Text final : public Graphic {
 public:
     const std::string& text() const { return m_text; }
     void SetText(std::string text);
-    const std::string& displayText() const { return m_parsed.display; }
-    const std::vector<TextLink>& links() const { return m_parsed.links; }
+    const std::string& displayText() const { return Parsed().display; }
+    const std::vector<TextLink>& links() const { return Parsed().links; }
     // With rich text off, markup is shown as written and there are no links.
     bool richText() const { return m_richText; }
     void SetRichText(bool richText);
@@ -58,12 +58,16 @@ public:
     std::optional<std::string> LinkIdAt(Vec2 screenPoint) const;
 
 private:
-    void Parse();
+    // The markup is read when first asked for (a label built but never shown, as in a headless run,
+    // never reads it), and again after each change of the text or of rich text.
+    const ParsedText& Parsed() const;
+    void TextChanged();
 
     std::string m_text;
     bool m_richText = true;
-    ParsedText m_parsed;
-    std::u32string m_codePoints;
+    mutable bool m_parseDue = false;
+    mutable ParsedText m_parsed;
+    mutable std::u32string m_codePoints;
     TextStyle m_style;
     std::string m_language;
 

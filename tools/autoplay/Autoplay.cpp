@@ -276,7 +276,7 @@ const Sight& Autoplay::Remember(const Sight& sight) {
 // people missed by an error drawn afresh for every new target and every aimSeconds.
 float Autoplay::LaneX(const Sight& sight) {
     const double now = m_engine.time().time;
-    const ChainPlanner::Plan plan = ChainPlanner::PlanLane(Remember(sight), m_skill, m_aimMiss, m_aimTarget);
+    const ChainPlanner::Plan plan = m_planner.PlanLane(Remember(sight), m_skill, m_aimMiss, m_aimTarget);
     if (plan.target != m_aimTarget || now >= m_aimUntil) {
         m_aimTarget = plan.target;
         m_aimUntil = now + m_skill.aimSeconds;

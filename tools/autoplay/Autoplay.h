@@ -129,6 +129,7 @@ private:
     std::vector<StageResult> m_results;
     engine::Ref<engine::Canvas> m_steeringCanvas;  // found once per scene
     BotSkill m_skill;
+    ChainPlanner m_planner;
     std::deque<std::pair<double, float>> m_plannedLanes;  // when each lane was planned, oldest first
     const void* m_aimTarget = nullptr;
     double m_aimUntil = 0.0;

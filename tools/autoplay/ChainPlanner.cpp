@@ -13,7 +13,7 @@ using Zephra::MainGameEscapePeople;
 
 struct Row {
     float z = 0.0f;
-    ChainPlanner::Spans spans;  // empty: flown over
+    const ChainPlanner::Spans* spans = nullptr;  // the planner's kept spans; empty: flown over
 };
 
 float DistanceTo(const engine::Vec2& span, float x) {
@@ -26,10 +26,10 @@ engine::Vec2 CraftCourse(const Sight& sight) {
     return {floor.x + ChainPlanner::kHullHalf, floor.y - ChainPlanner::kHullHalf};
 }
 
-// What is left of the course once every blocked span is taken out.
-ChainPlanner::Spans FreeSpans(engine::Vec2 course, std::vector<engine::Vec2> blocked) {
+// What is left of the course once every blocked span is taken out (blocked is sorted in place).
+void FreeSpans(engine::Vec2 course, std::vector<engine::Vec2>& blocked, ChainPlanner::Spans& free) {
     std::sort(blocked.begin(), blocked.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
-    ChainPlanner::Spans free;
+    free.clear();
     float from = course.x;
     for (const engine::Vec2& span : blocked) {
         if (span.x > from) free.emplace_back(from, std::min(span.x, course.y));
@@ -37,22 +37,26 @@ ChainPlanner::Spans FreeSpans(engine::Vec2 course, std::vector<engine::Vec2> blo
     }
     if (from < course.y) free.emplace_back(from, course.y);
     std::erase_if(free, [](const engine::Vec2& span) { return span.y <= span.x; });
-    return free;
 }
 
-// The next row ahead (or just passed) within the planning distance, and its free spans.
-std::optional<Row> NextRow(const Sight& sight, const BotSkill& skill) {
-    std::vector<const Sight::Roller*> near;
+// The next row ahead (or just passed) within the planning distance, and its free spans, in the
+// planner's kept lists.
+std::optional<Row> NextRow(const Sight& sight, const BotSkill& skill, ChainPlanner::Scratch& scratch) {
+    std::vector<const Sight::Roller*>& near = scratch.near;
+    near.clear();
     for (const Sight::Roller& roller : sight.rollers) {
         const float ahead = roller.position.z - sight.craft.z;
         if (ahead > -ChainPlanner::kRowBehind && ahead < skill.planAhead) near.push_back(&roller);
     }
     if (near.empty()) return std::nullopt;
     std::sort(near.begin(), near.end(), [](auto* a, auto* b) { return a->position.z < b->position.z; });
-    Row row{near.front()->position.z, {}};
+    ChainPlanner::Spans& spans = scratch.spans;
+    spans.clear();
+    const Row row{near.front()->position.z, &spans};
     const engine::Vec2 course = CraftCourse(sight);
     for (float margin : {skill.rollerMargin, 0.0f}) {
-        std::vector<engine::Vec2> blocked;
+        std::vector<engine::Vec2>& blocked = scratch.blocked;
+        blocked.clear();
         bool over = true;
         for (const Sight::Roller* roller : near) {
             if (roller->position.z - row.z > ChainPlanner::kRowDepth) break;
@@ -62,11 +66,11 @@ std::optional<Row> NextRow(const Sight& sight, const BotSkill& skill) {
             blocked.emplace_back(roller->position.x - reach, roller->position.x + reach);
         }
         if (over) return row;
-        row.spans = FreeSpans(course, std::move(blocked));
-        if (!row.spans.empty()) return row;
+        FreeSpans(course, blocked, spans);
+        if (!spans.empty()) return row;
     }
     // No lane clears it: the middle of the course is as good a guess as any.
-    row.spans = {engine::Vec2(0.5f * (course.x + course.y))};
+    spans.assign(1, engine::Vec2(0.5f * (course.x + course.y)));
     return row;
 }
 
@@ -75,10 +79,10 @@ std::optional<Row> NextRow(const Sight& sight, const BotSkill& skill) {
 bool Reachable(const Sight& sight, const std::optional<Row>& row, const Sight::Person& person) {
     const float ahead = person.position.z - sight.craft.z;
     if (std::abs(person.position.x - sight.craft.x) > 1.0f + ahead * ChainPlanner::kSideways) return false;
-    if (!row || row->spans.empty()) return true;
+    if (!row || row->spans->empty()) return true;
     const float fromRow = person.position.z - row->z;
     float nearest = std::numeric_limits<float>::max();
-    for (const engine::Vec2& span : row->spans)
+    for (const engine::Vec2& span : *row->spans)
         nearest = std::min(nearest, DistanceTo(span, person.position.x));
     if (std::abs(fromRow) < ChainPlanner::kRowBehind) return nearest <= ChainPlanner::kCatchReach;
     return fromRow < 0.0f || nearest <= 1.0f + fromRow * ChainPlanner::kSideways;
@@ -131,17 +135,17 @@ bool ChainPlanner::ClearsAbove(const Sight& sight, float rollerTop) {
 
 ChainPlanner::Plan ChainPlanner::PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss,
                                           const void* previous) {
-    const std::optional<Row> row = NextRow(sight, skill);
+    const std::optional<Row> row = NextRow(sight, skill, m_scratch);
     const Sight::Person* target = ChooseTarget(sight, skill, row, previous);
     const engine::Vec2 course = CraftCourse(sight);
     float lane = (target ? target->position.x : sight.craft.x) + aimMiss;
 
-    if (row && !row->spans.empty()) {
+    if (row && !row->spans->empty()) {
         // The span that keeps closest to the people, among those the craft can still reach.
         const float rowAhead = row->z - sight.craft.z;
         const engine::Vec2* chosen = nullptr;
         float cost = std::numeric_limits<float>::max();
-        for (const engine::Vec2& span : row->spans) {
+        for (const engine::Vec2& span : *row->spans) {
             const float late = std::max(0.0f, DistanceTo(span, sight.craft.x) - rowAhead * kSideways);
             const float spanCost =
                 DistanceTo(span, lane) + 0.3f * DistanceTo(span, sight.craft.x) + 10.0f * late;

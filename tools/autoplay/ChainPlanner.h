@@ -11,7 +11,8 @@ namespace autoplay {
 // Plans where the craft should be for the whole chain below it to come through: the lane of the
 // people worth going for within the skill's planning distance, and past the next row of rollers
 // through one of its free spans, early enough for the trailing chain to follow. A row the craft and
-// the lowest hanging person both clear is flown over; any other is flown around.
+// the lowest hanging person both clear is flown over; any other is flown around. Keeps its working
+// lists from one plan to the next, so a steady frame allocates nothing.
 class ChainPlanner {
 public:
     // The free spans of the craft's x beside a row: the craft's hit box, the chain and the margin
@@ -23,11 +24,18 @@ public:
         const void* target = nullptr;  // the id of the person aimed at, if any
     };
 
+    // The lists a plan works in: the rollers near, the spans they block, the free spans left.
+    struct Scratch {
+        std::vector<const Sight::Roller*> near;
+        std::vector<engine::Vec2> blocked;
+        Spans spans;
+    };
+
     // aimMiss: how far the aim at people strays; the span past a row is kept however it strays.
     // previous: the person aimed at so far, kept unless another is clearly better (a player who
     // wavers between two lanes catches neither).
-    static Plan PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss = 0.0f,
-                         const void* previous = nullptr);
+    Plan PlanLane(const Sight& sight, const BotSkill& skill, float aimMiss = 0.0f,
+                  const void* previous = nullptr);
 
     // Whether the craft (its hit box) and the lowest person hanging under it pass above a roller.
     static bool ClearsAbove(const Sight& sight, float rollerTop);
@@ -50,6 +58,9 @@ public:
     static constexpr float kFunnelStart =
         0.5f;  // the funnel into a row's span closes this before kSettleAhead
     static constexpr float kFunnelSlope = 0.9f;  // and widens by this much per unit further ahead
+
+private:
+    Scratch m_scratch;
 };
 
 }  // namespace autoplay

@@ -223,6 +223,28 @@ TEST_F(TextTest, InstalledShaperDrivesLayoutAndHits) {
     EXPECT_EQ(label.LinkIdAt(Screen(Vec2(-300.0f + 90.0f, 25.0f))), std::nullopt);
 }
 
+// The markup is read when asked for: what is shown follows every change, whenever it was last read,
+// and matches a label made with the final text and setting.
+TEST_F(TextTest, ShownTextAndLinksFollowEachChangeAfterAnEarlierRead) {
+    engine::Canvas& canvas = MakeCanvas();
+    engine::Text& label = MakeText(canvas, "<link=\"a\">one</link>");
+    ASSERT_EQ(label.displayText(), "one");
+    ASSERT_EQ(label.Layout().glyphs.size(), 3u);
+    label.SetText("<link=\"b\">two</link> three");
+    EXPECT_EQ(label.displayText(), "two three");
+    ASSERT_EQ(label.links().size(), 1u);
+    EXPECT_EQ(label.links().front().id, "b");
+    EXPECT_EQ(label.LinkIdAt(Screen(Glyph(1))), "b");
+    EXPECT_EQ(label.LinkIdAt(Screen(Glyph(5))), std::nullopt);
+    label.SetRichText(false);
+    EXPECT_EQ(label.displayText(), "<link=\"b\">two</link> three");
+    EXPECT_TRUE(label.links().empty());
+    engine::Text& plain = MakeText(canvas, label.text());
+    plain.SetRichText(false);
+    EXPECT_EQ(label.Layout().glyphs.size(), plain.Layout().glyphs.size());
+    EXPECT_EQ(label.LinkIdAt(Screen(Glyph(1))), std::nullopt);
+}
+
 TEST_F(TextTest, RichTextOffShowsMarkupAsWritten) {
     engine::Canvas& canvas = MakeCanvas();
     engine::Text& label = MakeText(canvas, "<link=\"x\">y</link>");
