@@ -10,8 +10,12 @@ namespace engine {
 // they leave room for the next step up even at its larger picture, for long enough, it steps up
 // one. A step down soon after a step up (the larger picture did not fit after all) makes the next
 // step up wait twice as long, so a frame time near a step's edge does not swing the picture to
-// and fro; a slow spell such as a scene load only delays the way back by its own length. Pure:
-// the caller feeds the times (seconds).
+// and fro; a slow spell such as a scene load only delays the way back by its own length.
+// A step down is on trial for the window after it: when the smaller picture did not make the
+// frame cheaper (drawing scaled costs a stretch to the screen, which a software renderer may pay
+// more for than the pixels saved), it is undone, no step down is tried for a while (twice as long
+// after each failed trial) and the next trial goes twice as deep. Pure: the caller feeds the
+// times (seconds).
 class RenderScaleControl {
 public:
     static constexpr float kLowest = 0.6f;
@@ -31,12 +35,19 @@ private:
     static constexpr int kLevels = 9;  // 1.0 down to kLowest in kStep
     static constexpr int kFirstWaitWindows = 3;
     static constexpr int kLongestWaitWindows = 24;
-    static constexpr int kBounceWindows = 6;  // a step down this soon after a step up undoes it
+    static constexpr int kBounceWindows = 6;     // a step down this soon after a step up undoes it
+    static constexpr int kFirstHoldWindows = 3;  // no step down after a failed trial
+    static constexpr int kLongestHoldWindows = 48;
+    // Of what the pixels alone would save, what a step down must save to stay.
+    static constexpr double kShareOfSavingToKeep = 0.25;
     // Of the budget, what a step up must expect to leave unused.
     static constexpr double kRoomToStepUp = 0.85;
 
     static float LevelScale(int level) { return 1.0f - kStep * static_cast<float>(level); }
     void Judge(double median);
+    void StepDown(double median);
+    // Whether the step on trial made the frame cheaper; undoes it when not.
+    void JudgeTrial(double median);
 
     double m_budget;
     int m_level = 0;  // 0 is full scale
@@ -45,6 +56,12 @@ private:
     int m_windowsWithRoom = 0;
     int m_windowsToWait = kFirstWaitWindows;
     int m_windowsSinceUp = kBounceWindows + 1;
+    // The step down on trial: the level it left (-1: none) and the frame time before it.
+    int m_trialFrom = -1;
+    double m_trialMedian = 0.0;
+    int m_holdWindows = 0;  // left before a step down may be tried again
+    int m_nextHoldWindows = kFirstHoldWindows;
+    int m_leastLevelsDown = 1;  // the depth of the next step down at least
 };
 
 }  // namespace engine

@@ -108,7 +108,11 @@ TEST_F(RenderTargetTest, SlowFramesLowerTheAutomaticScaleAndAFixedOneStays) {
         UseRenderer(true, c.setting);
         renderer->SetFrameBudget(1.0 / 60.0);
         const float before = renderer->renderScale();
-        for (int i = 0; i < 4 * engine::RenderScaleControl::kWindow; ++i) renderer->SetFrameTime(0.040);
+        // Frames whose cost is their pixels: a smaller picture is cheaper.
+        for (int i = 0; i < 4 * engine::RenderScaleControl::kWindow; ++i) {
+            const float scale = renderer->renderScale();
+            renderer->SetFrameTime(0.040 * scale * scale);
+        }
         const float after = renderer->renderScale();
         if (c.lowered) {
             EXPECT_LT(after, before);

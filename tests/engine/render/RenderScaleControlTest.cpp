@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using engine::RenderScaleControl;
 
@@ -88,12 +89,63 @@ TEST(RenderScaleControlTest, AFrameTimeAtAStepsEdgeDoesNotSwing) {
 }
 
 TEST(RenderScaleControlTest, AfterASlowSpellFullScaleComesBackSoon) {
-    RenderScaleControl control(kBudget);
-    FeedFrames(control, 100, Frame(4.0, 8.0));
-    FeedFrames(control, 3 * RenderScaleControl::kWindow, [](float) { return 0.150; });  // a scene load
-    EXPECT_FLOAT_EQ(control.scale(), RenderScaleControl::kLowest);
-    // Eight steps back up, each after a few windows with room: within ten seconds.
-    EXPECT_FLOAT_EQ(FeedFrames(control, 600, Frame(4.0, 8.0)), 1.0f);
+    struct Case {
+        const char* name;
+        std::function<double(float)> spell;
+        float during;  // the scale at the spell's end
+    };
+    const Case cases[] = {
+        // Pixels that cost a lot for a while (a big effect on screen): the lowest step.
+        {"pixels", Frame(4.0, 150.0), RenderScaleControl::kLowest},
+        // A scene load costs the same at any scale: the smaller picture is taken back.
+        {"load", [](float) { return 0.150; }, 1.0f},
+    };
+    for (const Case& c : cases) {
+        RenderScaleControl control(kBudget);
+        FeedFrames(control, 100, Frame(4.0, 8.0));
+        FeedFrames(control, 3 * RenderScaleControl::kWindow, c.spell);
+        EXPECT_FLOAT_EQ(control.scale(), c.during) << c.name;
+        // Eight steps back up, each after a few windows with room: within ten seconds.
+        EXPECT_FLOAT_EQ(FeedFrames(control, 600, Frame(4.0, 8.0)), 1.0f) << c.name;
+    }
+}
+
+// Frames at each scale over a run of frames frames, fed from cost.
+std::vector<int> FramesPerLevel(RenderScaleControl& control, int frames,
+                                const std::function<double(float)>& cost) {
+    std::vector<int> counts(9, 0);
+    float scale = control.scale();
+    for (int i = 0; i < frames; ++i) {
+        ++counts[static_cast<size_t>(std::lround((1.0f - scale) / RenderScaleControl::kStep))];
+        scale = control.Feed(cost(scale));
+    }
+    return counts;
+}
+
+TEST(RenderScaleControlTest, AStepDownThatDoesNotMakeTheFrameCheaperIsUndone) {
+    // Over the budget at full scale, and drawing scaled costs a stretch to the screen that eats
+    // what the pixels save, or more.
+    struct Case {
+        const char* name;
+        std::function<double(float)> cost;
+        float settled;  // where it rests in the end
+    };
+    const Case cases[] = {
+        {"never cheaper", [](float scale) { return scale < 1.0f ? 0.021 : 0.018; }, 1.0f},
+        {"barely cheaper", [](float scale) { return scale < 1.0f ? 0.0178 : 0.018; }, 1.0f},
+        // Cheaper only well below full scale: the trials go deeper until one pays.
+        {"cheaper deep down",
+         [](float scale) { return scale < 1.0f ? (7.0 + 14.0 * scale * scale) / 1000.0 : 0.018; }, 0.8f},
+    };
+    for (const Case& c : cases) {
+        RenderScaleControl control(kBudget);
+        FeedFrames(control, 600, c.cost);
+        const std::vector<int> counts = FramesPerLevel(control, 3600, c.cost);
+        const int atSettled =
+            counts[static_cast<size_t>(std::lround((1.0f - c.settled) / RenderScaleControl::kStep))];
+        // Trials now and then, each a window long, and less and less often.
+        EXPECT_GT(atSettled, 3600 * 9 / 10) << c.name;
+    }
 }
 
 TEST(RenderScaleControlTest, AStepUpThatDoesNotFitIsTriedLessAndLessOften) {
