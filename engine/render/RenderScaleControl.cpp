@@ -27,6 +27,7 @@ void RenderScaleControl::Judge(double median) {
     if (m_windowsSinceUp <= kBounceWindows) ++m_windowsSinceUp;
     if (m_trialFrom >= 0) return JudgeTrial(median);
     if (m_holdWindows > 0) --m_holdWindows;
+    if (m_keptFrom >= 0 && median >= m_keptFromMedian) return TakeBack(m_keptFrom);
     if (median > m_budget) {
         m_windowsWithRoom = 0;
         if (m_level < kLevels - 1 && m_holdWindows == 0) StepDown(median);
@@ -44,6 +45,7 @@ void RenderScaleControl::Judge(double median) {
     m_windowsWithRoom = 0;
     m_windowsSinceUp = 0;
     --m_level;
+    if (m_level <= m_keptFrom) m_keptFrom = -1;
 }
 
 void RenderScaleControl::StepDown(double median) {
@@ -67,10 +69,17 @@ void RenderScaleControl::JudgeTrial(double median) {
     if (cheaper) {
         m_leastLevelsDown = 1;
         m_nextHoldWindows = kFirstHoldWindows;
+        m_keptFrom = from;
+        m_keptFromMedian = m_trialMedian;
         return;
     }
-    m_leastLevelsDown = std::min(2 * (m_level - from), kLevels - 1);
-    m_level = from;
+    TakeBack(from);
+}
+
+void RenderScaleControl::TakeBack(int level) {
+    m_leastLevelsDown = std::min(2 * (m_level - level), kLevels - 1);
+    m_level = level;
+    m_keptFrom = -1;
     m_windowsWithRoom = 0;
     m_holdWindows = m_nextHoldWindows;
     m_nextHoldWindows = std::min(2 * m_nextHoldWindows, kLongestHoldWindows);

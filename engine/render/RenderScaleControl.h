@@ -14,8 +14,9 @@ namespace engine {
 // A step down is on trial for the window after it: when the smaller picture did not make the
 // frame cheaper (drawing scaled costs a stretch to the screen, which a software renderer may pay
 // more for than the pixels saved), it is undone, no step down is tried for a while (twice as long
-// after each failed trial) and the next trial goes twice as deep. Pure: the caller feeds the
-// times (seconds).
+// after each failed trial) and the next trial goes twice as deep. A step kept is taken back the
+// same way once its frames cost what the larger picture did (a trial that only looked cheaper). Pure: the
+// caller feeds the times (seconds).
 class RenderScaleControl {
 public:
     static constexpr float kLowest = 0.6f;
@@ -48,6 +49,8 @@ private:
     void StepDown(double median);
     // Whether the step on trial made the frame cheaper; undoes it when not.
     void JudgeTrial(double median);
+    // Back to the larger picture of a step down that does not pay.
+    void TakeBack(int level);
 
     double m_budget;
     int m_level = 0;  // 0 is full scale
@@ -62,6 +65,10 @@ private:
     int m_holdWindows = 0;  // left before a step down may be tried again
     int m_nextHoldWindows = kFirstHoldWindows;
     int m_leastLevelsDown = 1;  // the depth of the next step down at least
+    // The last step down kept: the level it left (-1: none, or stepped up past it) and the frame
+    // time there.
+    int m_keptFrom = -1;
+    double m_keptFromMedian = 0.0;
 };
 
 }  // namespace engine

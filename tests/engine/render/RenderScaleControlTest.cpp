@@ -148,6 +148,20 @@ TEST(RenderScaleControlTest, AStepDownThatDoesNotMakeTheFrameCheaperIsUndone) {
     }
 }
 
+TEST(RenderScaleControlTest, AStepThatOnlyLookedCheaperIsTakenBack) {
+    // Drawing scaled never pays, but the first window after the first step down happens to be
+    // quick (the machine was busy before it, say), so that step passes its trial.
+    int luckyFrames = RenderScaleControl::kWindow;
+    const auto cost = [&](float scale) {
+        if (scale >= 1.0f) return 0.018;
+        return luckyFrames-- > 0 ? 0.010 : 0.021;
+    };
+    RenderScaleControl control(kBudget);
+    FeedFrames(control, 600, cost);
+    const std::vector<int> counts = FramesPerLevel(control, 3600, cost);
+    EXPECT_GT(counts[0], 3600 * 9 / 10);
+}
+
 TEST(RenderScaleControlTest, AStepUpThatDoesNotFitIsTriedLessAndLessOften) {
     // The larger picture looks as if it fitted, but full scale costs far more than its pixels.
     const auto cliff = [](float scale) { return scale > 0.97f ? 0.020 : 0.010; };
