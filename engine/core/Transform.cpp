@@ -188,14 +188,9 @@ void Transform::SetSimulatedPose(const Vec3& position, const Quat& rotation) {
 }
 
 void Transform::Simulated() {
-    // MarkDirty then ClearChanged in one: what hangs below has changed, this transform has not.
-    m_dirty = true;
-    if (!m_subtreeMarked) {
-        for (Transform* child : m_children) child->MarkDirty();
-        m_subtreeMarked = true;
-    }
-    m_hasChanged = false;
-    UnmarkAncestors();
+    // What hangs below has changed, this transform has not.
+    MarkDirty();
+    ClearChanged();
     DrawnPoses::NoteSimulatedPose(*this);
 }
 

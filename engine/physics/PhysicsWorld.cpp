@@ -67,11 +67,26 @@ struct BulletBody {
     // offset.
     btTransform Frame() const {
         if (!offset) return rigid->getWorldTransform();
-        const btVector3 moved = (rigid->getWorldTransform() * toFrame).getOrigin();
-        const btVector3& free = rigid->getLinearFactor();
+        return OffsetFrame(rigid->getWorldTransform(), toFrame.getOrigin(), FreeAxes(*rigid), placed);
+    }
+
+    // The axes a body may move along, as bits 0..2.
+    static uint8_t FreeAxes(const btRigidBody& rigid) {
+        const btVector3& free = rigid.getLinearFactor();
+        uint8_t axes = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (free[axis] != 0.0f) axes |= static_cast<uint8_t>(1u << axis);
+        }
+        return axes;
+    }
+    // The frame of a body carrying an offset: the last placed frame, moved along its free axes to
+    // where the Bullet body's world pose puts the offset.
+    static btTransform OffsetFrame(const btTransform& world, const btVector3& toFrameOrigin, uint8_t freeAxes,
+                                   const btTransform& placed) {
+        const btVector3 moved = world(toFrameOrigin);
         btTransform frame = placed;
         for (int axis = 0; axis < 3; ++axis) {
-            if (free[axis] != 0.0f) frame.getOrigin()[axis] = moved[axis];
+            if (freeAxes & (1u << axis)) frame.getOrigin()[axis] = moved[axis];
         }
         return frame;
     }
@@ -249,12 +264,7 @@ struct StepEntry {
     btTransform Frame() const {
         const btTransform& world = rigid->getWorldTransform();
         if (!offset) return world;
-        const btVector3 moved = world(toFrameOrigin);
-        btTransform frame = bullet->placed;
-        for (int axis = 0; axis < 3; ++axis) {
-            if (freeAxes & (1u << axis)) frame.getOrigin()[axis] = moved[axis];
-        }
-        return frame;
+        return BulletBody::OffsetFrame(world, toFrameOrigin, freeAxes, bullet->placed);
     }
 };
 
@@ -564,10 +574,7 @@ StepEntry PhysicsWorld::Impl::MakeStep(BodyRecord& record) const {
     step.rigid = bullet.rigid.get();
     step.offset = bullet.offset;
     step.toFrameOrigin = bullet.toFrame.getOrigin();
-    const btVector3& free = bullet.rigid->getLinearFactor();
-    for (int axis = 0; axis < 3; ++axis) {
-        if (free[axis] != 0.0f) step.freeAxes |= static_cast<uint8_t>(1u << axis);
-    }
+    step.freeAxes = BulletBody::FreeAxes(*bullet.rigid);
     return step;
 }
 
