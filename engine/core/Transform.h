@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -71,6 +72,13 @@ public:
     // ClearChanged (read by physics).
     bool hasChanged() const { return m_hasChanged; }
     void ClearChanged();
+
+    // Asks the cache for the fields a physics step reads and writes, for walks over many bodies
+    // that reach this transform a little later.
+    void PrefetchStepFields() const {
+        PrefetchBytes(this, static_cast<size_t>(reinterpret_cast<const char*>(&m_gameObject) -
+                                                reinterpret_cast<const char*>(this)));
+    }
 
 private:
     friend class GameObject;

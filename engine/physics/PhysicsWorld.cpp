@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
@@ -40,8 +42,29 @@ struct Part {
 // The Bullet side of a record: its rigid body (static, kinematic or dynamic) carrying its solid
 // colliders, or its triggers when it has no solid one, and a follower carrying the triggers of a body
 // that has both, since Bullet decides contact response per object.
+// Bullet bodies live in the object pool, so the step's walks over them stay on few pages.
+struct PooledRigidDelete {
+    void operator()(btRigidBody* rigid) const {
+        rigid->~btRigidBody();
+        ObjectPool::Release(rigid, sizeof(btRigidBody), alignof(btRigidBody));
+    }
+};
+using PooledRigid = std::unique_ptr<btRigidBody, PooledRigidDelete>;
+
+PooledRigid MakeRigid(btCollisionShape* shape) {
+    void* memory = ObjectPool::Allocate(sizeof(btRigidBody), alignof(btRigidBody));
+    return PooledRigid(new (memory) btRigidBody(0.0f, nullptr, shape));
+}
+
 struct BulletBody {
-    std::unique_ptr<btRigidBody> rigid;
+    static void* operator new(size_t bytes, std::align_val_t alignment) {
+        return ObjectPool::Allocate(bytes, static_cast<size_t>(alignment));
+    }
+    static void operator delete(void* memory, size_t bytes, std::align_val_t alignment) noexcept {
+        ObjectPool::Release(memory, bytes, static_cast<size_t>(alignment));
+    }
+
+    PooledRigid rigid;
     Part parts[2];
     bool inWorld = false;
     bool wasKinematic = false;
@@ -244,6 +267,8 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 // One record as every step's sync and write-back read it, in a list kept in the registry's order
 // (parents before children): what they need of the record, its body and its Bullet objects in one
 // place, so the walk over thousands of bodies does not go through each record's own allocations.
+constexpr size_t kLookAhead = 8;
+
 struct StepEntry {
     enum class Kind : uint8_t { Static, Kinematic, Dynamic };
 
@@ -259,6 +284,18 @@ struct StepEntry {
     bool offset = false;
     uint8_t freeAxes = 0;
     btVector3 toFrameOrigin{0.0f, 0.0f, 0.0f};
+
+    // The walks over thousands of entries ask for each one's scattered memory this many entries
+    // ahead, so its cache misses overlap those of the entries in between.
+    void PrefetchForSync() const {
+        if (kind != Kind::Static) transform->PrefetchStepFields();
+    }
+    void PrefetchForWriteBack() const {
+        if (kind != Kind::Dynamic) return;
+        transform->PrefetchStepFields();
+        PrefetchBytes(&rigid->getWorldTransform(), sizeof(btTransform));
+        if (offset) PrefetchBytes(&bullet->placed, sizeof(btTransform));
+    }
 
     // As BulletBody::Frame, from what the entry holds.
     btTransform Frame() const {
@@ -430,7 +467,7 @@ void PhysicsWorld::Impl::ConfigureRigid(BodyRecord& record, const btTransform& f
     Part& part = bullet.primary();
     btCollisionShape* shape = part.shape ? part.shape.get() : &emptyShape;
     const bool fresh = !bullet.rigid;
-    if (fresh) bullet.rigid = std::make_unique<btRigidBody>(0.0f, nullptr, shape);
+    if (fresh) bullet.rigid = MakeRigid(shape);
     btRigidBody& rigid = *bullet.rigid;
     rigid.setCollisionShape(shape);
     part.object = &rigid;
@@ -602,7 +639,9 @@ void PhysicsWorld::Impl::RefreshSteps() {
 
 void PhysicsWorld::Impl::SyncFromTransforms() {
     RefreshSteps();
-    for (const StepEntry& step : steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i + kLookAhead < steps.size()) steps[i + kLookAhead].PrefetchForSync();
+        const StepEntry& step = steps[i];
         if (step.kind == StepEntry::Kind::Static) {
             SyncStatic(*step.record);
         } else {
@@ -687,8 +726,9 @@ void PhysicsWorld::Impl::SyncStatic(BodyRecord& record) {
 
 void PhysicsWorld::Impl::WriteBack() {
     RefreshSteps();
-    for (const StepEntry& step : steps) {
-        if (step.kind == StepEntry::Kind::Dynamic) WriteBack(step);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i + kLookAhead < steps.size()) steps[i + kLookAhead].PrefetchForWriteBack();
+        if (steps[i].kind == StepEntry::Kind::Dynamic) WriteBack(steps[i]);
     }
     boundsStale = true;
 }
