@@ -88,6 +88,7 @@ private:
     void MarkChanged() { m_hasChanged = true; }  // its object's layer changed
     void PlaceInWorld(const Vec3& position, const Quat& rotation);
     void Simulated();
+    bool MoveCleanWorldPose(const Vec3& position);
     void DetachFromParent();
 
     // What a physics step reads and writes of every body comes first, packed: the parent, the
