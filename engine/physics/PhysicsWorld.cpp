@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsRegistry.h"
+#include "engine/physics/ShapeCache.h"
 
 namespace engine {
 
@@ -25,8 +26,8 @@ struct Part {
     BodyRecord* record = nullptr;
     btCollisionObject* object = nullptr;          // the record's rigid body, or follower
     std::unique_ptr<btCollisionObject> follower;  // the triggers of a body that also has solids
-    std::unique_ptr<btCollisionShape> shape;      // null: the shared empty shape
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::shared_ptr<btCollisionShape> shape;      // null: the shared empty shape
+    std::vector<std::shared_ptr<btCollisionShape>> childShapes;
     std::vector<ColliderEntry*> colliders;
     uint32_t firstId = 0;  // colliders.front()'s id
     bool trigger = false;
@@ -128,9 +129,6 @@ constexpr int kStaticBit = 1 << 5;
 constexpr int kEmptyBit = 1 << 6;
 constexpr int kSeveralBit = 1 << 7;  // more than one collider: read each contact point's child
 
-constexpr float kMinExtent = 1e-4f;
-constexpr float kBoxMargin = 0.04f;
-
 btVector3 ToBt(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
@@ -185,39 +183,6 @@ btVector3 LinearFactor(RigidbodyConstraints set) {
 btVector3 AngularFactor(RigidbodyConstraints set) {
     using C = RigidbodyConstraints;
     return AxisFactor(set, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
-}
-
-std::unique_ptr<btCollisionShape> MakeBox(const ColliderGeometry& geometry, const Vec3& scale) {
-    const Vec3 half = glm::max(glm::abs(geometry.size) * scale * 0.5f, Vec3(kMinExtent));
-    auto box = std::make_unique<btBoxShape>(ToBt(half));
-    // Bullet keeps the margin inside the box: it must stay below the smallest half extent.
-    box->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
-    return box;
-}
-
-std::unique_ptr<btCollisionShape> MakeCapsule(const ColliderGeometry& geometry, const Vec3& scale) {
-    const int axis = std::clamp(geometry.axis, 0, 2);
-    const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-    const float radius = std::max(std::abs(geometry.radius) * across, kMinExtent);
-    const float length = std::max(std::abs(geometry.height) * scale[axis] - 2.0f * radius, 0.0f);
-    if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, length);
-    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, length);
-    return std::make_unique<btCapsuleShape>(radius, length);
-}
-
-std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& geometry, const Vec3& lossyScale) {
-    const Vec3 scale = glm::abs(lossyScale);
-    switch (geometry.kind) {
-        case ColliderGeometry::Kind::Box:
-            return MakeBox(geometry, scale);
-        case ColliderGeometry::Kind::Sphere: {
-            const float largest = std::max({scale.x, scale.y, scale.z});
-            return std::make_unique<btSphereShape>(std::max(std::abs(geometry.radius) * largest, kMinExtent));
-        }
-        case ColliderGeometry::Kind::Capsule:
-            return MakeCapsule(geometry, scale);
-    }
-    return MakeBox(geometry, scale);
 }
 
 // Keeps pairs out of the broadphase: within one record, static with static, objects without
@@ -321,6 +286,7 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
         MakeBulletWorld(dispatcher, broadphase, solver, configuration);
     btDiscreteDynamicsWorld& world = *ownedWorld;
     btEmptyShape emptyShape;
+    ShapeCache shapes;
     LayerFilter filter;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     bool boundsStale = false;
@@ -408,7 +374,7 @@ void PhysicsWorld::Impl::BuildPart(Part& part, BodyRecord& record, std::vector<C
         entry.scale = t.lossyScale();
         entry.localPosition = ToVec(local.getOrigin());
         entry.localRotation = ToQuat(local.getRotation());
-        part.childShapes.push_back(MakeShape(entry.collider->geometry(), entry.scale));
+        part.childShapes.push_back(shapes.Get(entry.collider->geometry(), entry.scale));
     }
     if (part.colliders.size() == 1 && SamePose(LocalPose(*part.colliders[0]), btTransform::getIdentity())) {
         part.shape = std::move(part.childShapes.front());
@@ -416,7 +382,7 @@ void PhysicsWorld::Impl::BuildPart(Part& part, BodyRecord& record, std::vector<C
         return;
     }
     if (part.colliders.empty()) return;
-    auto compound = std::make_unique<btCompoundShape>(part.childShapes.size() > 8,
+    auto compound = std::make_shared<btCompoundShape>(part.childShapes.size() > 8,
                                                       static_cast<int>(part.childShapes.size()));
     for (size_t i = 0; i < part.childShapes.size(); ++i) {
         compound->addChildShape(LocalPose(*part.colliders[i]), part.childShapes[i].get());
