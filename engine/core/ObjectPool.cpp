@@ -120,6 +120,10 @@ void ObjectPool::Release(void* memory, size_t bytes, size_t alignment) noexcept 
     ThePools().Release(memory, SlotFor(bytes, alignment));
 }
 
+bool ObjectPool::pooling() {
+    return !ZEPHRA_POOL_BYPASS;
+}
+
 uint64_t ObjectPool::allocations() {
     return ThePools().allocations();
 }

@@ -19,6 +19,8 @@ public:
 
     // Slots handed out so far, for benchmarks that count allocations.
     static uint64_t allocations();
+    // False in builds that give every object to the general heap.
+    static bool pooling();
 
     // The largest object and alignment the slabs hold; anything else goes to the general heap.
     static constexpr size_t kLargestSlot = 4096;
