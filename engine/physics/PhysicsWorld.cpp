@@ -68,6 +68,7 @@ struct BulletBody {
     PooledRigid rigid;
     Part parts[2];
     bool inWorld = false;
+    bool entering = false;  // built in this flush, enters the world when it settles
     bool wasKinematic = false;
     // A lone offset collider on a body that never turns rides on the body itself rather than in a
     // one-child compound: the Bullet body then sits at the record's frame times this offset.
@@ -293,6 +294,10 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     PhysicsRegistry registry{*this};
     ContactTracker tracker;
     std::vector<StepEntry> steps;
+    // Records built in the current flush, in the order built. They enter the world together, so
+    // Bullet's own per-body memory (broadphase proxies and tree leaves) is made in one run and sits
+    // together, as the step walks it.
+    std::vector<BodyRecord*> entering;
     bool stepsStale = true;
     uint64_t stepsOrderVersion = 0;
 
@@ -300,8 +305,12 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     void Rebuild(BodyRecord& record) override;
     void Discard(BodyRecord& record) override {
         RemoveFromWorld(record);
+        Unqueue(record);
         stepsStale = true;
     }
+    void Settled() override;
+    void Queue(BodyRecord& record);
+    void Unqueue(BodyRecord& record);
     btTransform FramePose(const BodyRecord& record) const;
     void BuildPart(Part& part, BodyRecord& record, std::vector<ColliderEntry*> colliders, bool trigger,
                    const btTransform& frame);
@@ -423,7 +432,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     CarryOffset(record);
     ConfigureRigid(record, frame);
     ConfigureFollower(record);
-    AddToWorld(record);
+    Queue(record);
     if (record.body) record.body->m_rigid = bullet.rigid.get();
     NoteRebuilt(record);
 }
@@ -530,6 +539,28 @@ void Tag(btCollisionObject& object, const Part& part, int flags, int serial) {
     object.setUserIndex3(static_cast<int>(part.firstId));
 }
 }  // namespace
+
+void PhysicsWorld::Impl::Queue(BodyRecord& record) {
+    // Built again in the same flush: it enters after those built since, as if it had left and
+    // come back.
+    Unqueue(record);
+    record.bullet->entering = true;
+    entering.push_back(&record);
+}
+
+void PhysicsWorld::Impl::Unqueue(BodyRecord& record) {
+    if (!record.bullet || !record.bullet->entering) return;
+    record.bullet->entering = false;
+    std::erase(entering, &record);
+}
+
+void PhysicsWorld::Impl::Settled() {
+    for (BodyRecord* record : entering) {
+        record->bullet->entering = false;
+        AddToWorld(*record);
+    }
+    entering.clear();
+}
 
 void PhysicsWorld::Impl::AddToWorld(BodyRecord& record) {
     BulletBody& bullet = *record.bullet;
