@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/ObjectPool.h"
+
 namespace bench {
 inline std::atomic<size_t> s_allocations{0};
+// The general heap's allocations and the object pool's slots, which it hands out without one.
 inline size_t AllocationCount() {
-    return s_allocations.load(std::memory_order_relaxed);
+    return s_allocations.load(std::memory_order_relaxed) +
+           static_cast<size_t>(engine::ObjectPool::allocations());
 }
 }  // namespace bench
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
+
+#include "engine/core/ObjectPool.h"
 
 namespace engine {
 
@@ -12,13 +16,27 @@ struct LifeToken {
 // Base of everything a Ref can point at: game objects and components.
 class Object {
 public:
-    Object() : m_life(std::make_shared<LifeToken>()) {}
+    Object() : m_life(std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>{})) {}
     virtual ~Object() { m_life->alive = false; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return m_life; }
     bool alive() const { return m_life->alive; }
+
+    // Game objects and components live in the object pool, each kind next to its own kind.
+    static void* operator new(size_t bytes) {
+        return ObjectPool::Allocate(bytes, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    }
+    static void* operator new(size_t bytes, std::align_val_t alignment) {
+        return ObjectPool::Allocate(bytes, static_cast<size_t>(alignment));
+    }
+    static void operator delete(void* memory, size_t bytes) noexcept {
+        ObjectPool::Release(memory, bytes, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    }
+    static void operator delete(void* memory, size_t bytes, std::align_val_t alignment) noexcept {
+        ObjectPool::Release(memory, bytes, static_cast<size_t>(alignment));
+    }
 
 protected:
     // Called by the scene when destruction takes effect, before the memory goes.

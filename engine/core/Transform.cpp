@@ -177,8 +177,33 @@ void Transform::PlaceInWorld(const Vec3& position, const Quat& rotation) {
 
 void Transform::SetSimulatedPosition(const Vec3& position) {
     DrawnPoses::NoteSimulatedMove(*this);
+    if (MoveCleanWorldPose(position)) return DrawnPoses::NoteSimulatedPose(*this);
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
     Simulated();
+}
+
+bool Transform::MoveCleanWorldPose(const Vec3& position) {
+    // Most bodies sit at the root or under a parent that only offsets them: their clean world pose
+    // keeps its rotation and scale, and only its position follows, as deriving it would make it.
+    if (m_dirty) return false;
+    if (!m_parent) {
+        m_localPosition = position;
+        m_worldPose.position = position;
+    } else {
+        const WorldPose& up = m_parent->World();
+        if (!up.translationOnly) return false;
+        m_localPosition = position - up.position;
+        m_worldPose.position = up.position + m_localPosition;
+    }
+    m_matrixStale = true;
+    m_inverseStale = true;
+    m_hasChanged = false;
+    if (!m_subtreeMarked) {
+        for (Transform* child : m_children) child->MarkDirty();
+        m_subtreeMarked = true;
+    }
+    UnmarkAncestors();
+    return true;
 }
 
 void Transform::SetSimulatedPose(const Vec3& position, const Quat& rotation) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -72,6 +73,13 @@ public:
     bool hasChanged() const { return m_hasChanged; }
     void ClearChanged();
 
+    // Asks the cache for the fields a physics step reads and writes, for walks over many bodies
+    // that reach this transform a little later.
+    void PrefetchStepFields() const {
+        PrefetchBytes(this, static_cast<size_t>(reinterpret_cast<const char*>(&m_gameObject) -
+                                                reinterpret_cast<const char*>(this)));
+    }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -80,6 +88,7 @@ private:
     void MarkChanged() { m_hasChanged = true; }  // its object's layer changed
     void PlaceInWorld(const Vec3& position, const Quat& rotation);
     void Simulated();
+    bool MoveCleanWorldPose(const Vec3& position);
     void DetachFromParent();
 
     // What a physics step reads and writes of every body comes first, packed: the parent, the

@@ -95,6 +95,7 @@ void PhysicsRegistry::Flush() {
             }
         }
     }
+    m_backend.Settled();
     if (m_orderDirty) SortOrder();
 }
 

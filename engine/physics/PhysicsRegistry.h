@@ -64,10 +64,13 @@ class PhysicsRegistry {
 public:
     class Backend {
     public:
-        // (Re)builds the record's Bullet objects from its colliders and puts them in the world.
+        // (Re)builds the record's Bullet objects from its colliders; they are in the world once the
+        // flush has settled.
         virtual void Rebuild(BodyRecord& record) = 0;
         // Takes the record's Bullet objects out of the world; the record goes right after.
         virtual void Discard(BodyRecord& record) = 0;
+        // At the end of a flush, once every record of it is built.
+        virtual void Settled() = 0;
 
     protected:
         ~Backend() = default;

@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsRegistry.h"
+#include "engine/physics/ShapeCache.h"
 
 namespace engine {
 
@@ -23,8 +26,8 @@ struct Part {
     BodyRecord* record = nullptr;
     btCollisionObject* object = nullptr;          // the record's rigid body, or follower
     std::unique_ptr<btCollisionObject> follower;  // the triggers of a body that also has solids
-    std::unique_ptr<btCollisionShape> shape;      // null: the shared empty shape
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::shared_ptr<btCollisionShape> shape;      // null: the shared empty shape
+    std::vector<std::shared_ptr<btCollisionShape>> childShapes;
     std::vector<ColliderEntry*> colliders;
     uint32_t firstId = 0;  // colliders.front()'s id
     bool trigger = false;
@@ -40,10 +43,32 @@ struct Part {
 // The Bullet side of a record: its rigid body (static, kinematic or dynamic) carrying its solid
 // colliders, or its triggers when it has no solid one, and a follower carrying the triggers of a body
 // that has both, since Bullet decides contact response per object.
+// Bullet bodies live in the object pool, so the step's walks over them stay on few pages.
+struct PooledRigidDelete {
+    void operator()(btRigidBody* rigid) const {
+        rigid->~btRigidBody();
+        ObjectPool::Release(rigid, sizeof(btRigidBody), alignof(btRigidBody));
+    }
+};
+using PooledRigid = std::unique_ptr<btRigidBody, PooledRigidDelete>;
+
+PooledRigid MakeRigid(btCollisionShape* shape) {
+    void* memory = ObjectPool::Allocate(sizeof(btRigidBody), alignof(btRigidBody));
+    return PooledRigid(new (memory) btRigidBody(0.0f, nullptr, shape));
+}
+
 struct BulletBody {
-    std::unique_ptr<btRigidBody> rigid;
+    static void* operator new(size_t bytes, std::align_val_t alignment) {
+        return ObjectPool::Allocate(bytes, static_cast<size_t>(alignment));
+    }
+    static void operator delete(void* memory, size_t bytes, std::align_val_t alignment) noexcept {
+        ObjectPool::Release(memory, bytes, static_cast<size_t>(alignment));
+    }
+
+    PooledRigid rigid;
     Part parts[2];
     bool inWorld = false;
+    bool entering = false;  // built in this flush, enters the world when it settles
     bool wasKinematic = false;
     // A lone offset collider on a body that never turns rides on the body itself rather than in a
     // one-child compound: the Bullet body then sits at the record's frame times this offset.
@@ -105,9 +130,6 @@ constexpr int kStaticBit = 1 << 5;
 constexpr int kEmptyBit = 1 << 6;
 constexpr int kSeveralBit = 1 << 7;  // more than one collider: read each contact point's child
 
-constexpr float kMinExtent = 1e-4f;
-constexpr float kBoxMargin = 0.04f;
-
 btVector3 ToBt(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
@@ -164,39 +186,6 @@ btVector3 AngularFactor(RigidbodyConstraints set) {
     return AxisFactor(set, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
 }
 
-std::unique_ptr<btCollisionShape> MakeBox(const ColliderGeometry& geometry, const Vec3& scale) {
-    const Vec3 half = glm::max(glm::abs(geometry.size) * scale * 0.5f, Vec3(kMinExtent));
-    auto box = std::make_unique<btBoxShape>(ToBt(half));
-    // Bullet keeps the margin inside the box: it must stay below the smallest half extent.
-    box->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
-    return box;
-}
-
-std::unique_ptr<btCollisionShape> MakeCapsule(const ColliderGeometry& geometry, const Vec3& scale) {
-    const int axis = std::clamp(geometry.axis, 0, 2);
-    const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-    const float radius = std::max(std::abs(geometry.radius) * across, kMinExtent);
-    const float length = std::max(std::abs(geometry.height) * scale[axis] - 2.0f * radius, 0.0f);
-    if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, length);
-    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, length);
-    return std::make_unique<btCapsuleShape>(radius, length);
-}
-
-std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& geometry, const Vec3& lossyScale) {
-    const Vec3 scale = glm::abs(lossyScale);
-    switch (geometry.kind) {
-        case ColliderGeometry::Kind::Box:
-            return MakeBox(geometry, scale);
-        case ColliderGeometry::Kind::Sphere: {
-            const float largest = std::max({scale.x, scale.y, scale.z});
-            return std::make_unique<btSphereShape>(std::max(std::abs(geometry.radius) * largest, kMinExtent));
-        }
-        case ColliderGeometry::Kind::Capsule:
-            return MakeCapsule(geometry, scale);
-    }
-    return MakeBox(geometry, scale);
-}
-
 // Keeps pairs out of the broadphase: within one record, static with static, objects without
 // colliders, and layers the matrix excludes. Replaces Bullet's group test, which would also drop
 // kinematic–static pairs.
@@ -244,6 +233,8 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 // One record as every step's sync and write-back read it, in a list kept in the registry's order
 // (parents before children): what they need of the record, its body and its Bullet objects in one
 // place, so the walk over thousands of bodies does not go through each record's own allocations.
+constexpr size_t kLookAhead = 8;
+
 struct StepEntry {
     enum class Kind : uint8_t { Static, Kinematic, Dynamic };
 
@@ -259,6 +250,18 @@ struct StepEntry {
     bool offset = false;
     uint8_t freeAxes = 0;
     btVector3 toFrameOrigin{0.0f, 0.0f, 0.0f};
+
+    // The walks over thousands of entries ask for each one's scattered memory this many entries
+    // ahead, so its cache misses overlap those of the entries in between.
+    void PrefetchForSync() const {
+        if (kind != Kind::Static) transform->PrefetchStepFields();
+    }
+    void PrefetchForWriteBack() const {
+        if (kind != Kind::Dynamic) return;
+        transform->PrefetchStepFields();
+        PrefetchBytes(&rigid->getWorldTransform(), sizeof(btTransform));
+        if (offset) PrefetchBytes(&bullet->placed, sizeof(btTransform));
+    }
 
     // As BulletBody::Frame, from what the entry holds.
     btTransform Frame() const {
@@ -284,12 +287,17 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
         MakeBulletWorld(dispatcher, broadphase, solver, configuration);
     btDiscreteDynamicsWorld& world = *ownedWorld;
     btEmptyShape emptyShape;
+    ShapeCache shapes;
     LayerFilter filter;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     bool boundsStale = false;
     PhysicsRegistry registry{*this};
     ContactTracker tracker;
     std::vector<StepEntry> steps;
+    // Records built in the current flush, in the order built. They enter the world together, so
+    // Bullet's own per-body memory (broadphase proxies and tree leaves) is made in one run and sits
+    // together, as the step walks it.
+    std::vector<BodyRecord*> entering;
     bool stepsStale = true;
     uint64_t stepsOrderVersion = 0;
 
@@ -297,8 +305,12 @@ struct PhysicsWorld::Impl final : PhysicsRegistry::Backend {
     void Rebuild(BodyRecord& record) override;
     void Discard(BodyRecord& record) override {
         RemoveFromWorld(record);
+        Unqueue(record);
         stepsStale = true;
     }
+    void Settled() override;
+    void Queue(BodyRecord& record);
+    void Unqueue(BodyRecord& record);
     btTransform FramePose(const BodyRecord& record) const;
     void BuildPart(Part& part, BodyRecord& record, std::vector<ColliderEntry*> colliders, bool trigger,
                    const btTransform& frame);
@@ -371,7 +383,7 @@ void PhysicsWorld::Impl::BuildPart(Part& part, BodyRecord& record, std::vector<C
         entry.scale = t.lossyScale();
         entry.localPosition = ToVec(local.getOrigin());
         entry.localRotation = ToQuat(local.getRotation());
-        part.childShapes.push_back(MakeShape(entry.collider->geometry(), entry.scale));
+        part.childShapes.push_back(shapes.Get(entry.collider->geometry(), entry.scale));
     }
     if (part.colliders.size() == 1 && SamePose(LocalPose(*part.colliders[0]), btTransform::getIdentity())) {
         part.shape = std::move(part.childShapes.front());
@@ -379,7 +391,7 @@ void PhysicsWorld::Impl::BuildPart(Part& part, BodyRecord& record, std::vector<C
         return;
     }
     if (part.colliders.empty()) return;
-    auto compound = std::make_unique<btCompoundShape>(part.childShapes.size() > 8,
+    auto compound = std::make_shared<btCompoundShape>(part.childShapes.size() > 8,
                                                       static_cast<int>(part.childShapes.size()));
     for (size_t i = 0; i < part.childShapes.size(); ++i) {
         compound->addChildShape(LocalPose(*part.colliders[i]), part.childShapes[i].get());
@@ -420,7 +432,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     CarryOffset(record);
     ConfigureRigid(record, frame);
     ConfigureFollower(record);
-    AddToWorld(record);
+    Queue(record);
     if (record.body) record.body->m_rigid = bullet.rigid.get();
     NoteRebuilt(record);
 }
@@ -430,7 +442,7 @@ void PhysicsWorld::Impl::ConfigureRigid(BodyRecord& record, const btTransform& f
     Part& part = bullet.primary();
     btCollisionShape* shape = part.shape ? part.shape.get() : &emptyShape;
     const bool fresh = !bullet.rigid;
-    if (fresh) bullet.rigid = std::make_unique<btRigidBody>(0.0f, nullptr, shape);
+    if (fresh) bullet.rigid = MakeRigid(shape);
     btRigidBody& rigid = *bullet.rigid;
     rigid.setCollisionShape(shape);
     part.object = &rigid;
@@ -528,6 +540,28 @@ void Tag(btCollisionObject& object, const Part& part, int flags, int serial) {
 }
 }  // namespace
 
+void PhysicsWorld::Impl::Queue(BodyRecord& record) {
+    // Built again in the same flush: it enters after those built since, as if it had left and
+    // come back.
+    Unqueue(record);
+    record.bullet->entering = true;
+    entering.push_back(&record);
+}
+
+void PhysicsWorld::Impl::Unqueue(BodyRecord& record) {
+    if (!record.bullet || !record.bullet->entering) return;
+    record.bullet->entering = false;
+    std::erase(entering, &record);
+}
+
+void PhysicsWorld::Impl::Settled() {
+    for (BodyRecord* record : entering) {
+        record->bullet->entering = false;
+        AddToWorld(*record);
+    }
+    entering.clear();
+}
+
 void PhysicsWorld::Impl::AddToWorld(BodyRecord& record) {
     BulletBody& bullet = *record.bullet;
     if (bullet.inWorld) return;
@@ -602,7 +636,9 @@ void PhysicsWorld::Impl::RefreshSteps() {
 
 void PhysicsWorld::Impl::SyncFromTransforms() {
     RefreshSteps();
-    for (const StepEntry& step : steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i + kLookAhead < steps.size()) steps[i + kLookAhead].PrefetchForSync();
+        const StepEntry& step = steps[i];
         if (step.kind == StepEntry::Kind::Static) {
             SyncStatic(*step.record);
         } else {
@@ -687,8 +723,9 @@ void PhysicsWorld::Impl::SyncStatic(BodyRecord& record) {
 
 void PhysicsWorld::Impl::WriteBack() {
     RefreshSteps();
-    for (const StepEntry& step : steps) {
-        if (step.kind == StepEntry::Kind::Dynamic) WriteBack(step);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i + kLookAhead < steps.size()) steps[i + kLookAhead].PrefetchForWriteBack();
+        if (steps[i].kind == StepEntry::Kind::Dynamic) WriteBack(steps[i]);
     }
     boundsStale = true;
 }
