@@ -174,55 +174,57 @@ void Animator::Advance(float deltaSeconds) {
 
 void Animator::AdvanceLayer(size_t layerIndex, float deltaSeconds) {
     const AnimatorLayer& layer = m_controller->layer(layerIndex);
-    if (layer.states().empty()) return;
+    if (layer.plan().empty()) return;
     LayerPlayback& playback = Layer(layerIndex);
-    const AnimatorState& state = layer.states()[static_cast<size_t>(playback.state)];
+    const AnimatorStatePlan& state = layer.plan()[static_cast<size_t>(playback.state)];
     const float before = playback.normalizedTime;
     float after = std::max(0.0f, before + deltaSeconds / state.length);
     if (!state.loop) after = std::min(after, 1.0f);
     playback.normalizedTime = after;
-
-    // Transitions from any state are checked before those of the current state, each in the order added.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const AnimatorTransition& transition : layer.transitions()) {
-            const bool fromAny = transition.from == AnimatorTransition::kAnyState;
-            if (pass == 0 ? !fromAny : transition.from != playback.state) continue;
-            if (fromAny && transition.to == playback.state && !transition.canTransitionToSelf) continue;
-            if (!TransitionReady(transition, state, before, after)) continue;
-            TakeTransition(layerIndex, transition);
-            return;
-        }
+    if (after < state.earliestExit) return;
+    const AnimatorRoute* route = layer.routes().data() + state.firstRoute;
+    for (const AnimatorRoute* end = route + state.routeCount; route != end; ++route) {
+        if (!RouteReady(*route, layer, before, after)) continue;
+        TakeRoute(playback, *route, layer);
+        return;
     }
 }
 
-bool Animator::TransitionReady(const AnimatorTransition& transition, const AnimatorState& state, float before,
-                               float after) const {
+bool Animator::RouteReady(const AnimatorRoute& route, const AnimatorLayer& layer, float before,
+                          float after) const {
+    if ((m_valueBits & route.conditionMask) != route.conditionValue) return false;
+    if (route.readEachCondition && !ConditionsHold(layer.transitions()[route.transition])) return false;
+    switch (route.exit) {
+        case AnimatorRoute::Exit::None:
+            return true;
+        case AnimatorRoute::Exit::Point:
+            return after >= route.exitTime;
+        case AnimatorRoute::Exit::EachLoop:
+            // Every loop reaches the exit fraction once; a step across a loop's end passed it too.
+            return after - std::floor(after) >= route.exitTime || std::floor(after) > std::floor(before);
+    }
+    return false;
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
     for (const AnimatorCondition& condition : transition.conditions) {
         if (Value(static_cast<size_t>(condition.parameter)) != condition.value) return false;
     }
-    const bool waitsForExit = transition.hasExitTime || transition.conditions.empty();
-    if (!waitsForExit) return true;
-    // A hair of slack, so a state of whole frames reaches its end on its last frame despite float sums.
-    const float exitTime = (transition.hasExitTime ? transition.exitTime : 1.0f) - 1e-5f;
-    if (state.loop && exitTime < 1.0f) {
-        // Every loop reaches the exit fraction once; a step across a loop's end passed it too.
-        return after - std::floor(after) >= exitTime || std::floor(after) > std::floor(before);
-    }
-    return after >= exitTime;
+    return true;
 }
 
-void Animator::TakeTransition(size_t layerIndex, const AnimatorTransition& transition) {
-    LayerPlayback& playback = Layer(layerIndex);
-    for (const AnimatorCondition& condition : transition.conditions) {
-        if (m_controller->parameters()[static_cast<size_t>(condition.parameter)].type ==
-            AnimatorParameterType::Trigger) {
-            SetValue(static_cast<size_t>(condition.parameter), false);
+void Animator::TakeRoute(LayerPlayback& playback, const AnimatorRoute& route, const AnimatorLayer& layer) {
+    m_valueBits &= ~route.consumeMask;
+    if (route.readEachCondition) {
+        for (const AnimatorCondition& condition : layer.transitions()[route.transition].conditions) {
+            const auto parameter = static_cast<size_t>(condition.parameter);
+            if (m_controller->parameters()[parameter].type == AnimatorParameterType::Trigger) {
+                SetValue(parameter, false);
+            }
         }
     }
-    const AnimatorState& target =
-        m_controller->layer(layerIndex).states()[static_cast<size_t>(transition.to)];
-    playback.state = transition.to;
-    playback.normalizedTime = target.loop ? transition.offset : std::min(transition.offset, 1.0f);
+    playback.state = route.to;
+    playback.normalizedTime = route.offset;
 }
 
 }  // namespace engine

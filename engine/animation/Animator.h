@@ -94,9 +94,9 @@ private:
     // Advances every layer by deltaSeconds of scaled time and takes at most one transition per layer.
     void Advance(float deltaSeconds);
     void AdvanceLayer(size_t layerIndex, float deltaSeconds);
-    bool TransitionReady(const AnimatorTransition& transition, const AnimatorState& state, float before,
-                         float after) const;
-    void TakeTransition(size_t layerIndex, const AnimatorTransition& transition);
+    bool RouteReady(const AnimatorRoute& route, const AnimatorLayer& layer, float before, float after) const;
+    bool ConditionsHold(const AnimatorTransition& transition) const;
+    void TakeRoute(LayerPlayback& playback, const AnimatorRoute& route, const AnimatorLayer& layer);
     void PlayResolved(int layer, int state, float normalizedTime);
     void PlayHash(int32_t stateHash, int layer, float normalizedTime, std::string_view label);
     int ParameterIndex(std::string_view name, AnimatorParameterType type, bool logMissing) const;
@@ -117,7 +117,7 @@ private:
     // What a frame's advance reads comes first and together, in the animator itself: most
     // controllers have a layer or two and a few parameters, so no heap block is visited per frame.
     static constexpr size_t kInlineLayers = 2;
-    static constexpr size_t kInlineValues = 64;
+    static constexpr size_t kInlineValues = AnimatorRoute::kMaskedParameters;
     float m_speed = 1.0f;
     uint32_t m_layerCount = 0;
     LayerPlayback m_inlineLayers[kInlineLayers];

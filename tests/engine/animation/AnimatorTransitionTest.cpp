@@ -99,6 +99,21 @@ TEST_F(AnimatorTransitionTest, AnyStateTransitionToSelfRestartsAtItsOffset) {
     EXPECT_FALSE(animator.IsTriggerSet("Hit"));
 }
 
+// Two conditions asking one bool for both values can never hold together, whatever its value.
+TEST_F(AnimatorTransitionTest, ContradictingConditionsNeverFire) {
+    auto controller = std::make_shared<AnimatorController>("Contradiction");
+    controller->AddBool("On");
+    auto& layer = controller->AddLayer("Base");
+    layer.AddState("Rest", 1.0f, true).AddState("Moved", 1.0f, true);
+    layer.AddTransition("Rest", "Moved").IfBool("On", true).IfBool("On", false);
+    Animator& animator = Make(controller);
+    for (bool on : {false, true}) {
+        animator.SetBool("On", on);
+        Step(70);
+        EXPECT_EQ(State(animator), "Rest") << on;
+    }
+}
+
 // Exit times, stepped one frame at a time from `start` in a looping state of `length` seconds with
 // Go already set: the first frame at which the transition to "Done" has fired.
 struct ExitCase {
