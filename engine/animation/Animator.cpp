@@ -17,14 +17,16 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_controller = std::move(controller);
-    m_layerCount = 0;
+    Playback& playback = *m_playback;
+    playback.controller = m_controller.get();
+    playback.layerCount = 0;
+    playback.valueBits = 0;
     m_moreLayers.clear();
-    m_valueBits = 0;
     m_moreValues.clear();
     if (!m_controller) return;
-    m_layerCount = static_cast<uint32_t>(m_controller->layerCount());
-    if (m_layerCount > kInlineLayers) m_moreLayers.resize(m_layerCount - kInlineLayers);
-    for (size_t i = 0; i < m_layerCount; ++i) Layer(i) = {m_controller->layer(i).defaultState(), 0.0f};
+    playback.layerCount = static_cast<uint32_t>(m_controller->layerCount());
+    if (playback.layerCount > 1) m_moreLayers.resize(playback.layerCount - 1);
+    for (size_t i = 0; i < playback.layerCount; ++i) Layer(i) = {m_controller->layer(i).defaultState(), 0.0f};
     const std::vector<AnimatorParameter>& parameters = m_controller->parameters();
     if (parameters.size() > kInlineValues) m_moreValues.resize(parameters.size() - kInlineValues);
     for (size_t i = 0; i < parameters.size(); ++i) SetValue(i, parameters[i].defaultValue);
@@ -36,7 +38,8 @@ void Animator::SetValue(size_t index, bool value) {
         return;
     }
     const uint64_t bit = uint64_t{1} << index;
-    m_valueBits = value ? m_valueBits | bit : m_valueBits & ~bit;
+    uint64_t& bits = m_playback->valueBits;
+    bits = value ? bits | bit : bits & ~bit;
 }
 
 void Animator::OnEnable() {
@@ -167,33 +170,39 @@ int Animator::GetLayerIndex(std::string_view name) const {
     return m_controller ? m_controller->FindLayer(name) : -1;
 }
 
-void Animator::Advance(float deltaSeconds) {
-    if (!m_controller || deltaSeconds <= 0.0f || !(m_speed > 0.0f)) return;
-    for (size_t i = 0; i < m_layerCount; ++i) AdvanceLayer(i, deltaSeconds * m_speed);
+void Animator::Advance(Playback& playback, Animator* const& owner, float deltaSeconds) {
+    if (!playback.controller || deltaSeconds <= 0.0f || !(playback.speed > 0.0f)) return;
+    const float scaled = deltaSeconds * playback.speed;
+    const AnimatorController& controller = *playback.controller;
+    if (playback.layerCount == 0) return;
+    AdvanceLayer(playback, playback.firstLayer, controller.layer(0), owner, scaled);
+    for (size_t i = 1; i < playback.layerCount; ++i) {
+        AdvanceLayer(playback, owner->m_moreLayers[i - 1], controller.layer(i), owner, scaled);
+    }
 }
 
-void Animator::AdvanceLayer(size_t layerIndex, float deltaSeconds) {
-    const AnimatorLayer& layer = m_controller->layer(layerIndex);
+void Animator::AdvanceLayer(Playback& playback, LayerPlayback& layerPlayback, const AnimatorLayer& layer,
+                            Animator* const& owner, float deltaSeconds) {
     if (layer.plan().empty()) return;
-    LayerPlayback& playback = Layer(layerIndex);
-    const AnimatorStatePlan& state = layer.plan()[static_cast<size_t>(playback.state)];
-    const float before = playback.normalizedTime;
+    const AnimatorStatePlan& state = layer.plan()[static_cast<size_t>(layerPlayback.state)];
+    const float before = layerPlayback.normalizedTime;
     float after = std::max(0.0f, before + deltaSeconds / state.length);
     if (!state.loop) after = std::min(after, 1.0f);
-    playback.normalizedTime = after;
+    layerPlayback.normalizedTime = after;
     if (after < state.earliestExit) return;
     const AnimatorRoute* route = layer.routes().data() + state.firstRoute;
     for (const AnimatorRoute* end = route + state.routeCount; route != end; ++route) {
-        if (!RouteReady(*route, layer, before, after)) continue;
-        TakeRoute(playback, *route, layer);
+        if (!RouteReady(playback, *route, layer, owner, before, after)) continue;
+        TakeRoute(playback, layerPlayback, *route, layer, owner);
         return;
     }
 }
 
-bool Animator::RouteReady(const AnimatorRoute& route, const AnimatorLayer& layer, float before,
-                          float after) const {
-    if ((m_valueBits & route.conditionMask) != route.conditionValue) return false;
-    if (route.readEachCondition && !ConditionsHold(layer.transitions()[route.transition])) return false;
+bool Animator::RouteReady(const Playback& playback, const AnimatorRoute& route, const AnimatorLayer& layer,
+                          Animator* const& owner, float before, float after) {
+    if ((playback.valueBits & route.conditionMask) != route.conditionValue) return false;
+    if (route.readEachCondition && !owner->ConditionsHold(layer.transitions()[route.transition]))
+        return false;
     switch (route.exit) {
         case AnimatorRoute::Exit::None:
             return true;
@@ -213,18 +222,19 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
     return true;
 }
 
-void Animator::TakeRoute(LayerPlayback& playback, const AnimatorRoute& route, const AnimatorLayer& layer) {
-    m_valueBits &= ~route.consumeMask;
+void Animator::TakeRoute(Playback& playback, LayerPlayback& layerPlayback, const AnimatorRoute& route,
+                         const AnimatorLayer& layer, Animator* const& owner) {
+    playback.valueBits &= ~route.consumeMask;
     if (route.readEachCondition) {
         for (const AnimatorCondition& condition : layer.transitions()[route.transition].conditions) {
             const auto parameter = static_cast<size_t>(condition.parameter);
-            if (m_controller->parameters()[parameter].type == AnimatorParameterType::Trigger) {
-                SetValue(parameter, false);
+            if (playback.controller->parameters()[parameter].type == AnimatorParameterType::Trigger) {
+                owner->SetValue(parameter, false);
             }
         }
     }
-    playback.state = route.to;
-    playback.normalizedTime = route.offset;
+    layerPlayback.state = route.to;
+    layerPlayback.normalizedTime = route.offset;
 }
 
 }  // namespace engine
