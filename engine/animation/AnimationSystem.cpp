@@ -79,8 +79,7 @@ size_t AnimationSystem::particleEffectCount() const {
 }
 
 void AnimationSystem::OnAfterUpdate(const Time& time) {
-    for (size_t i = 0; i < m_playbacks.size(); ++i)
-        Animator::Advance(m_playbacks[i], m_animators[i], time.deltaTime);
+    Animator::AdvanceAll(m_playbacks.data(), m_animators.data(), m_playbacks.size(), time.deltaTime);
     m_walking = true;
     for (size_t i = 0; i < m_effects.size(); ++i) {
         if (ParticleEffect* effect = m_effects[i]) effect->Simulate(time.deltaTime);

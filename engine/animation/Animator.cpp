@@ -170,14 +170,23 @@ int Animator::GetLayerIndex(std::string_view name) const {
     return m_controller ? m_controller->FindLayer(name) : -1;
 }
 
-void Animator::Advance(Playback& playback, Animator* const& owner, float deltaSeconds) {
-    if (!playback.controller || deltaSeconds <= 0.0f || !(playback.speed > 0.0f)) return;
-    const float scaled = deltaSeconds * playback.speed;
-    const AnimatorController& controller = *playback.controller;
-    if (playback.layerCount == 0) return;
-    AdvanceLayer(playback, playback.firstLayer, controller.layer(0), owner, scaled);
+void Animator::AdvanceAll(Playback* playbacks, Animator* const* owners, size_t count, float deltaSeconds) {
+    if (deltaSeconds <= 0.0f) return;
+    for (size_t i = 0; i < count; ++i) {
+        Playback& playback = playbacks[i];
+        if (!playback.controller || !(playback.speed > 0.0f) || playback.layerCount == 0) continue;
+        const float scaled = deltaSeconds * playback.speed;
+        AdvanceLayer(playback, playback.firstLayer, playback.controller->layer(0), owners[i], scaled);
+        if (playback.layerCount > 1) [[unlikely]] {
+            AdvanceLaterLayers(playback, owners[i], scaled);
+        }
+    }
+}
+
+void Animator::AdvanceLaterLayers(Playback& playback, Animator* const& owner, float deltaSeconds) {
     for (size_t i = 1; i < playback.layerCount; ++i) {
-        AdvanceLayer(playback, owner->m_moreLayers[i - 1], controller.layer(i), owner, scaled);
+        AdvanceLayer(playback, owner->m_moreLayers[i - 1], playback.controller->layer(i), owner,
+                     deltaSeconds);
     }
 }
 
@@ -190,17 +199,30 @@ void Animator::AdvanceLayer(Playback& playback, LayerPlayback& layerPlayback, co
     if (!state.loop) after = std::min(after, 1.0f);
     layerPlayback.normalizedTime = after;
     if (after < state.earliestExit) return;
+    // Most steps find no route whose masked conditions hold; only then is the rest of a test read.
     const AnimatorRoute* route = layer.routes().data() + state.firstRoute;
-    for (const AnimatorRoute* end = route + state.routeCount; route != end; ++route) {
-        if (!RouteReady(playback, *route, layer, owner, before, after)) continue;
+    const AnimatorRoute* end = route + state.routeCount;
+    const uint64_t values = playback.valueBits;
+    while (route != end && (values & route->conditionMask) != route->conditionValue) ++route;
+    if (route != end) TakeFirstReady(playback, layerPlayback, layer, owner, {route, end}, before, after);
+}
+
+// Takes the first route from routes.first on that is ready, if any (the first one's masked conditions
+// hold). The parameters change only when a route fires, which ends the walk.
+void Animator::TakeFirstReady(Playback& playback, LayerPlayback& layerPlayback, const AnimatorLayer& layer,
+                              Animator* const& owner, RouteRange routes, float before, float after) {
+    const uint64_t values = playback.valueBits;
+    for (const AnimatorRoute* route = routes.first; route != routes.end; ++route) {
+        if ((values & route->conditionMask) != route->conditionValue) continue;
+        if (!RouteReady(*route, layer, owner, before, after)) continue;
         TakeRoute(playback, layerPlayback, *route, layer, owner);
         return;
     }
 }
 
-bool Animator::RouteReady(const Playback& playback, const AnimatorRoute& route, const AnimatorLayer& layer,
-                          Animator* const& owner, float before, float after) {
-    if ((playback.valueBits & route.conditionMask) != route.conditionValue) return false;
+// The rest of a route's test, once its masked conditions hold.
+bool Animator::RouteReady(const AnimatorRoute& route, const AnimatorLayer& layer, Animator* const& owner,
+                          float before, float after) {
     if (route.readEachCondition && !owner->ConditionsHold(layer.transitions()[route.transition]))
         return false;
     switch (route.exit) {

@@ -101,13 +101,21 @@ private:
         uint64_t valueBits = 0;  // the parameters below kInlineValues, one bit each
     };
 
-    // Advances every layer by deltaSeconds of scaled time and takes at most one transition per layer.
-    // `owner` is read only for what the playback does not hold (a second layer, a later parameter).
-    static void Advance(Playback& playback, Animator* const& owner, float deltaSeconds);
+    // Advances every layer of each playback by deltaSeconds of scaled time and takes at most one
+    // transition per layer. An owner is read only for what its playback does not hold (a second
+    // layer, a later parameter).
+    static void AdvanceAll(Playback* playbacks, Animator* const* owners, size_t count, float deltaSeconds);
+    static void AdvanceLaterLayers(Playback& playback, Animator* const& owner, float deltaSeconds);
     static void AdvanceLayer(Playback& playback, LayerPlayback& layerPlayback, const AnimatorLayer& layer,
                              Animator* const& owner, float deltaSeconds);
-    static bool RouteReady(const Playback& playback, const AnimatorRoute& route, const AnimatorLayer& layer,
-                           Animator* const& owner, float before, float after);
+    struct RouteRange {
+        const AnimatorRoute* first;
+        const AnimatorRoute* end;
+    };
+    static void TakeFirstReady(Playback& playback, LayerPlayback& layerPlayback, const AnimatorLayer& layer,
+                               Animator* const& owner, RouteRange routes, float before, float after);
+    static bool RouteReady(const AnimatorRoute& route, const AnimatorLayer& layer, Animator* const& owner,
+                           float before, float after);
     bool ConditionsHold(const AnimatorTransition& transition) const;
     static void TakeRoute(Playback& playback, LayerPlayback& layerPlayback, const AnimatorRoute& route,
                           const AnimatorLayer& layer, Animator* const& owner);
