@@ -40,7 +40,7 @@ void AnimationSystem::Add(Animator& animator) {
     const Animator::Playback* before = m_playbacks.data();
     m_playbacks.push_back(animator.m_ownPlayback);
     m_animators.push_back(&animator);
-    PointAtPlaybacks(m_playbacks.data() == before ? m_playbacks.size() - 1 : 0);
+    PointAtPlaybacks(m_playbacks.data() == before ? m_playbacks.size() - 1 : 0, m_playbacks.size());
 }
 
 void AnimationSystem::Remove(Animator& animator) {
@@ -52,12 +52,12 @@ void AnimationSystem::Remove(Animator& animator) {
     m_animators[index] = m_animators.back();
     m_playbacks.pop_back();
     m_animators.pop_back();
-    PointAtPlaybacks(index);
+    if (index < m_animators.size()) PointAtPlaybacks(index, index + 1);  // the last one moved there
 }
 
-// Points the animators from `from` on at their playbacks, after the array moved or one moved in it.
-void AnimationSystem::PointAtPlaybacks(size_t from) {
-    for (size_t i = from; i < m_animators.size(); ++i) m_animators[i]->m_playback = &m_playbacks[i];
+// Points the animators in [from, to) at their playbacks, after the array or one in it moved.
+void AnimationSystem::PointAtPlaybacks(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) m_animators[i]->m_playback = &m_playbacks[i];
 }
 
 void AnimationSystem::Add(ParticleEffect& effect) {

@@ -37,7 +37,7 @@ private:
     static void Erase(std::vector<T*>& list, T* item, bool walking);
     template <typename T>
     static void Compact(std::vector<T*>& list);
-    void PointAtPlaybacks(size_t from);
+    void PointAtPlaybacks(size_t from, size_t to);
 
     Engine& m_engine;
     // The playbacks of the enabled animators, in one array, and their animators at the same index.
