@@ -18,13 +18,14 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_controller = std::move(controller);
     Playback& playback = *m_playback;
-    playback.controller = m_controller.get();
+    playback.firstLayerDescription = nullptr;
     playback.layerCount = 0;
     playback.valueBits = 0;
     m_moreLayers.clear();
     m_moreValues.clear();
     if (!m_controller) return;
     playback.layerCount = static_cast<uint32_t>(m_controller->layerCount());
+    if (playback.layerCount > 0) playback.firstLayerDescription = &m_controller->layer(0);
     if (playback.layerCount > 1) m_moreLayers.resize(playback.layerCount - 1);
     for (size_t i = 0; i < playback.layerCount; ++i) Layer(i) = {m_controller->layer(i).defaultState(), 0.0f};
     const std::vector<AnimatorParameter>& parameters = m_controller->parameters();
@@ -174,9 +175,9 @@ void Animator::AdvanceAll(Playback* playbacks, Animator* const* owners, size_t c
     if (deltaSeconds <= 0.0f) return;
     for (size_t i = 0; i < count; ++i) {
         Playback& playback = playbacks[i];
-        if (!playback.controller || !(playback.speed > 0.0f) || playback.layerCount == 0) continue;
+        if (playback.layerCount == 0 || !(playback.speed > 0.0f)) continue;
         const float scaled = deltaSeconds * playback.speed;
-        AdvanceLayer(playback, playback.firstLayer, playback.controller->layer(0), owners[i], scaled);
+        AdvanceLayer(playback, playback.firstLayer, *playback.firstLayerDescription, owners[i], scaled);
         if (playback.layerCount > 1) [[unlikely]] {
             AdvanceLaterLayers(playback, owners[i], scaled);
         }
@@ -185,13 +186,13 @@ void Animator::AdvanceAll(Playback* playbacks, Animator* const* owners, size_t c
 
 void Animator::AdvanceLaterLayers(Playback& playback, Animator* const& owner, float deltaSeconds) {
     for (size_t i = 1; i < playback.layerCount; ++i) {
-        AdvanceLayer(playback, owner->m_moreLayers[i - 1], playback.controller->layer(i), owner,
+        AdvanceLayer(playback, owner->m_moreLayers[i - 1], owner->m_controller->layer(i), owner,
                      deltaSeconds);
     }
 }
 
-void Animator::AdvanceLayer(Playback& playback, LayerPlayback& layerPlayback, const AnimatorLayer& layer,
-                            Animator* const& owner, float deltaSeconds) {
+inline void Animator::AdvanceLayer(Playback& playback, LayerPlayback& layerPlayback,
+                                   const AnimatorLayer& layer, Animator* const& owner, float deltaSeconds) {
     if (layer.plan().empty()) return;
     const AnimatorStatePlan& state = layer.plan()[static_cast<size_t>(layerPlayback.state)];
     const float before = layerPlayback.normalizedTime;
@@ -250,7 +251,7 @@ void Animator::TakeRoute(Playback& playback, LayerPlayback& layerPlayback, const
     if (route.readEachCondition) {
         for (const AnimatorCondition& condition : layer.transitions()[route.transition].conditions) {
             const auto parameter = static_cast<size_t>(condition.parameter);
-            if (playback.controller->parameters()[parameter].type == AnimatorParameterType::Trigger) {
+            if (owner->m_controller->parameters()[parameter].type == AnimatorParameterType::Trigger) {
                 owner->SetValue(parameter, false);
             }
         }

@@ -94,7 +94,8 @@ private:
     // While the animator is enabled it lives in the animation system's array, so the frame's walk
     // reads these one after another; the animator keeps it itself otherwise.
     struct Playback {
-        const AnimatorController* controller = nullptr;  // the one m_controller holds
+        // The first layer of m_controller, which keeps it; its layers never move. Null without layers.
+        const AnimatorLayer* firstLayerDescription = nullptr;
         float speed = 1.0f;
         uint32_t layerCount = 0;
         LayerPlayback firstLayer;
