@@ -10,6 +10,11 @@
 namespace engine {
 
 AnimationSystem::~AnimationSystem() {
+    // Animators that outlive the system keep what they play.
+    for (size_t i = 0; i < m_animators.size(); ++i) {
+        m_animators[i]->m_ownPlayback = m_playbacks[i];
+        m_animators[i]->m_playback = &m_animators[i]->m_ownPlayback;
+    }
     m_engine.RemoveHooks(this);
 }
 
@@ -31,13 +36,28 @@ void AnimationSystem::Compact(std::vector<T*>& list) {
 }
 
 void AnimationSystem::Add(Animator& animator) {
-    if (std::find(m_animators.begin(), m_animators.end(), &animator) == m_animators.end()) {
-        m_animators.push_back(&animator);
-    }
+    if (animator.m_playback != &animator.m_ownPlayback) return;  // already here
+    const Animator::Playback* before = m_playbacks.data();
+    m_playbacks.push_back(animator.m_ownPlayback);
+    m_animators.push_back(&animator);
+    PointAtPlaybacks(m_playbacks.data() == before ? m_playbacks.size() - 1 : 0, m_playbacks.size());
 }
 
 void AnimationSystem::Remove(Animator& animator) {
-    Erase(m_animators, &animator, m_walking);
+    if (animator.m_playback == &animator.m_ownPlayback) return;  // not here
+    const auto index = static_cast<size_t>(animator.m_playback - m_playbacks.data());
+    animator.m_ownPlayback = *animator.m_playback;
+    animator.m_playback = &animator.m_ownPlayback;
+    m_playbacks[index] = m_playbacks.back();
+    m_animators[index] = m_animators.back();
+    m_playbacks.pop_back();
+    m_animators.pop_back();
+    if (index < m_animators.size()) PointAtPlaybacks(index, index + 1);  // the last one moved there
+}
+
+// Points the animators in [from, to) at their playbacks, after the array or one in it moved.
+void AnimationSystem::PointAtPlaybacks(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) m_animators[i]->m_playback = &m_playbacks[i];
 }
 
 void AnimationSystem::Add(ParticleEffect& effect) {
@@ -47,11 +67,11 @@ void AnimationSystem::Add(ParticleEffect& effect) {
 
 void AnimationSystem::Remove(ParticleEffect& effect) {
     Erase(m_effects, &effect, m_walking);
+    m_effectHoles = m_effectHoles || m_walking;
 }
 
 size_t AnimationSystem::animatorCount() const {
-    return static_cast<size_t>(
-        std::count_if(m_animators.begin(), m_animators.end(), [](auto* a) { return a; }));
+    return m_animators.size();
 }
 
 size_t AnimationSystem::particleEffectCount() const {
@@ -59,16 +79,14 @@ size_t AnimationSystem::particleEffectCount() const {
 }
 
 void AnimationSystem::OnAfterUpdate(const Time& time) {
+    Animator::AdvanceAll(m_playbacks.data(), m_animators.data(), m_playbacks.size(), time.deltaTime);
     m_walking = true;
-    for (size_t i = 0; i < m_animators.size(); ++i) {
-        if (Animator* animator = m_animators[i]) animator->Advance(time.deltaTime);
-    }
     for (size_t i = 0; i < m_effects.size(); ++i) {
         if (ParticleEffect* effect = m_effects[i]) effect->Simulate(time.deltaTime);
     }
     m_walking = false;
-    Compact(m_animators);
-    Compact(m_effects);
+    if (m_effectHoles) Compact(m_effects);
+    m_effectHoles = false;
 }
 
 }  // namespace engine

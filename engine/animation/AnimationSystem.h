@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/FrameHooks.h"
 
 namespace engine {
 
-class Animator;
 class Engine;
 class ParticleEffect;
 
@@ -37,11 +37,16 @@ private:
     static void Erase(std::vector<T*>& list, T* item, bool walking);
     template <typename T>
     static void Compact(std::vector<T*>& list);
+    void PointAtPlaybacks(size_t from, size_t to);
 
     Engine& m_engine;
+    // The playbacks of the enabled animators, in one array, and their animators at the same index.
+    // The walk over them runs no outside code, so none joins or leaves during it.
+    std::vector<Animator::Playback> m_playbacks;
     std::vector<Animator*> m_animators;
     std::vector<ParticleEffect*> m_effects;
     bool m_walking = false;
+    bool m_effectHoles = false;  // an effect left during the walk
 };
 
 }  // namespace engine

@@ -17,14 +17,17 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_controller = std::move(controller);
-    m_layerCount = 0;
+    Playback& playback = *m_playback;
+    playback.firstLayerDescription = nullptr;
+    playback.layerCount = 0;
+    playback.valueBits = 0;
     m_moreLayers.clear();
-    m_valueBits = 0;
     m_moreValues.clear();
     if (!m_controller) return;
-    m_layerCount = static_cast<uint32_t>(m_controller->layerCount());
-    if (m_layerCount > kInlineLayers) m_moreLayers.resize(m_layerCount - kInlineLayers);
-    for (size_t i = 0; i < m_layerCount; ++i) Layer(i) = {m_controller->layer(i).defaultState(), 0.0f};
+    playback.layerCount = static_cast<uint32_t>(m_controller->layerCount());
+    if (playback.layerCount > 0) playback.firstLayerDescription = &m_controller->layer(0);
+    if (playback.layerCount > 1) m_moreLayers.resize(playback.layerCount - 1);
+    for (size_t i = 0; i < playback.layerCount; ++i) Layer(i) = {m_controller->layer(i).defaultState(), 0.0f};
     const std::vector<AnimatorParameter>& parameters = m_controller->parameters();
     if (parameters.size() > kInlineValues) m_moreValues.resize(parameters.size() - kInlineValues);
     for (size_t i = 0; i < parameters.size(); ++i) SetValue(i, parameters[i].defaultValue);
@@ -36,7 +39,8 @@ void Animator::SetValue(size_t index, bool value) {
         return;
     }
     const uint64_t bit = uint64_t{1} << index;
-    m_valueBits = value ? m_valueBits | bit : m_valueBits & ~bit;
+    uint64_t& bits = m_playback->valueBits;
+    bits = value ? bits | bit : bits & ~bit;
 }
 
 void Animator::OnEnable() {
@@ -167,62 +171,93 @@ int Animator::GetLayerIndex(std::string_view name) const {
     return m_controller ? m_controller->FindLayer(name) : -1;
 }
 
-void Animator::Advance(float deltaSeconds) {
-    if (!m_controller || deltaSeconds <= 0.0f || !(m_speed > 0.0f)) return;
-    for (size_t i = 0; i < m_layerCount; ++i) AdvanceLayer(i, deltaSeconds * m_speed);
-}
-
-void Animator::AdvanceLayer(size_t layerIndex, float deltaSeconds) {
-    const AnimatorLayer& layer = m_controller->layer(layerIndex);
-    if (layer.states().empty()) return;
-    LayerPlayback& playback = Layer(layerIndex);
-    const AnimatorState& state = layer.states()[static_cast<size_t>(playback.state)];
-    const float before = playback.normalizedTime;
-    float after = std::max(0.0f, before + deltaSeconds / state.length);
-    if (!state.loop) after = std::min(after, 1.0f);
-    playback.normalizedTime = after;
-
-    // Transitions from any state are checked before those of the current state, each in the order added.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const AnimatorTransition& transition : layer.transitions()) {
-            const bool fromAny = transition.from == AnimatorTransition::kAnyState;
-            if (pass == 0 ? !fromAny : transition.from != playback.state) continue;
-            if (fromAny && transition.to == playback.state && !transition.canTransitionToSelf) continue;
-            if (!TransitionReady(transition, state, before, after)) continue;
-            TakeTransition(layerIndex, transition);
-            return;
+void Animator::AdvanceAll(Playback* playbacks, Animator* const* owners, size_t count, float deltaSeconds) {
+    if (deltaSeconds <= 0.0f) return;
+    for (size_t i = 0; i < count; ++i) {
+        Playback& playback = playbacks[i];
+        if (playback.layerCount == 0 || !(playback.speed > 0.0f)) continue;
+        const float scaled = deltaSeconds * playback.speed;
+        AdvanceLayer(playback, playback.firstLayer, *playback.firstLayerDescription, owners[i], scaled);
+        if (playback.layerCount > 1) [[unlikely]] {
+            AdvanceLaterLayers(playback, owners[i], scaled);
         }
     }
 }
 
-bool Animator::TransitionReady(const AnimatorTransition& transition, const AnimatorState& state, float before,
-                               float after) const {
+void Animator::AdvanceLaterLayers(Playback& playback, Animator* const& owner, float deltaSeconds) {
+    for (size_t i = 1; i < playback.layerCount; ++i) {
+        AdvanceLayer(playback, owner->m_moreLayers[i - 1], owner->m_controller->layer(i), owner,
+                     deltaSeconds);
+    }
+}
+
+inline void Animator::AdvanceLayer(Playback& playback, LayerPlayback& layerPlayback,
+                                   const AnimatorLayer& layer, Animator* const& owner, float deltaSeconds) {
+    if (layer.plan().empty()) return;
+    const AnimatorStatePlan& state = layer.plan()[static_cast<size_t>(layerPlayback.state)];
+    const float before = layerPlayback.normalizedTime;
+    float after = std::max(0.0f, before + deltaSeconds / state.length);
+    if (!state.loop) after = std::min(after, 1.0f);
+    layerPlayback.normalizedTime = after;
+    if (after < state.earliestExit) return;
+    // Most steps find no route whose masked conditions hold; only then is the rest of a test read.
+    const AnimatorRoute* route = layer.routes().data() + state.firstRoute;
+    const AnimatorRoute* end = route + state.routeCount;
+    const uint64_t values = playback.valueBits;
+    while (route != end && (values & route->conditionMask) != route->conditionValue) ++route;
+    if (route != end) TakeFirstReady(playback, layerPlayback, layer, owner, {route, end}, before, after);
+}
+
+// Takes the first route from routes.first on that is ready, if any (the first one's masked conditions
+// hold). The parameters change only when a route fires, which ends the walk.
+void Animator::TakeFirstReady(Playback& playback, LayerPlayback& layerPlayback, const AnimatorLayer& layer,
+                              Animator* const& owner, RouteRange routes, float before, float after) {
+    const uint64_t values = playback.valueBits;
+    for (const AnimatorRoute* route = routes.first; route != routes.end; ++route) {
+        if ((values & route->conditionMask) != route->conditionValue) continue;
+        if (!RouteReady(*route, layer, owner, before, after)) continue;
+        TakeRoute(playback, layerPlayback, *route, layer, owner);
+        return;
+    }
+}
+
+// The rest of a route's test, once its masked conditions hold.
+bool Animator::RouteReady(const AnimatorRoute& route, const AnimatorLayer& layer, Animator* const& owner,
+                          float before, float after) {
+    if (route.readEachCondition && !owner->ConditionsHold(layer.transitions()[route.transition]))
+        return false;
+    switch (route.exit) {
+        case AnimatorRoute::Exit::None:
+            return true;
+        case AnimatorRoute::Exit::Point:
+            return after >= route.exitTime;
+        case AnimatorRoute::Exit::EachLoop:
+            // Every loop reaches the exit fraction once; a step across a loop's end passed it too.
+            return after - std::floor(after) >= route.exitTime || std::floor(after) > std::floor(before);
+    }
+    return false;
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
     for (const AnimatorCondition& condition : transition.conditions) {
         if (Value(static_cast<size_t>(condition.parameter)) != condition.value) return false;
     }
-    const bool waitsForExit = transition.hasExitTime || transition.conditions.empty();
-    if (!waitsForExit) return true;
-    // A hair of slack, so a state of whole frames reaches its end on its last frame despite float sums.
-    const float exitTime = (transition.hasExitTime ? transition.exitTime : 1.0f) - 1e-5f;
-    if (state.loop && exitTime < 1.0f) {
-        // Every loop reaches the exit fraction once; a step across a loop's end passed it too.
-        return after - std::floor(after) >= exitTime || std::floor(after) > std::floor(before);
-    }
-    return after >= exitTime;
+    return true;
 }
 
-void Animator::TakeTransition(size_t layerIndex, const AnimatorTransition& transition) {
-    LayerPlayback& playback = Layer(layerIndex);
-    for (const AnimatorCondition& condition : transition.conditions) {
-        if (m_controller->parameters()[static_cast<size_t>(condition.parameter)].type ==
-            AnimatorParameterType::Trigger) {
-            SetValue(static_cast<size_t>(condition.parameter), false);
+void Animator::TakeRoute(Playback& playback, LayerPlayback& layerPlayback, const AnimatorRoute& route,
+                         const AnimatorLayer& layer, Animator* const& owner) {
+    playback.valueBits &= ~route.consumeMask;
+    if (route.readEachCondition) {
+        for (const AnimatorCondition& condition : layer.transitions()[route.transition].conditions) {
+            const auto parameter = static_cast<size_t>(condition.parameter);
+            if (owner->m_controller->parameters()[parameter].type == AnimatorParameterType::Trigger) {
+                owner->SetValue(parameter, false);
+            }
         }
     }
-    const AnimatorState& target =
-        m_controller->layer(layerIndex).states()[static_cast<size_t>(transition.to)];
-    playback.state = transition.to;
-    playback.normalizedTime = target.loop ? transition.offset : std::min(transition.offset, 1.0f);
+    layerPlayback.state = route.to;
+    layerPlayback.normalizedTime = route.offset;
 }
 
 }  // namespace engine

@@ -53,8 +53,8 @@ public:
     void SetController(std::shared_ptr<const AnimatorController> controller);
 
     // A factor on the animator's time: 0 holds it, 2 plays twice as fast; negatives count as 0.
-    float speed() const { return m_speed; }
-    void SetSpeed(float speed) { m_speed = speed; }
+    float speed() const { return m_playback->speed; }
+    void SetSpeed(float speed) { m_playback->speed = speed; }
 
     // Plays a state, named by its short name or full path (or their hash), on `layer`, or with
     // layer -1 on the first layer that holds it. With kNoRestart a state that is already playing
@@ -75,7 +75,7 @@ public:
     // The state a layer plays now; an invalid (empty) info for a layer that does not exist.
     AnimatorStateInfo GetCurrentStateInfo(int layer) const;
     bool HasState(int layer, int32_t stateHash) const;
-    int layerCount() const { return static_cast<int>(m_layerCount); }
+    int layerCount() const { return static_cast<int>(m_playback->layerCount); }
     // The layer's index by name, or -1.
     int GetLayerIndex(std::string_view name) const;
 
@@ -90,40 +90,58 @@ private:
         int state = 0;
         float normalizedTime = 0.0f;
     };
+    // All a step reads of an animator with one layer and masked parameters, in half a cache line.
+    // While the animator is enabled it lives in the animation system's array, so the frame's walk
+    // reads these one after another; the animator keeps it itself otherwise.
+    struct Playback {
+        // The first layer of m_controller, which keeps it; its layers never move. Null without layers.
+        const AnimatorLayer* firstLayerDescription = nullptr;
+        float speed = 1.0f;
+        uint32_t layerCount = 0;
+        LayerPlayback firstLayer;
+        uint64_t valueBits = 0;  // the parameters below kInlineValues, one bit each
+    };
 
-    // Advances every layer by deltaSeconds of scaled time and takes at most one transition per layer.
-    void Advance(float deltaSeconds);
-    void AdvanceLayer(size_t layerIndex, float deltaSeconds);
-    bool TransitionReady(const AnimatorTransition& transition, const AnimatorState& state, float before,
-                         float after) const;
-    void TakeTransition(size_t layerIndex, const AnimatorTransition& transition);
+    // Advances every layer of each playback by deltaSeconds of scaled time and takes at most one
+    // transition per layer. An owner is read only for what its playback does not hold (a second
+    // layer, a later parameter).
+    static void AdvanceAll(Playback* playbacks, Animator* const* owners, size_t count, float deltaSeconds);
+    static void AdvanceLaterLayers(Playback& playback, Animator* const& owner, float deltaSeconds);
+    static void AdvanceLayer(Playback& playback, LayerPlayback& layerPlayback, const AnimatorLayer& layer,
+                             Animator* const& owner, float deltaSeconds);
+    struct RouteRange {
+        const AnimatorRoute* first;
+        const AnimatorRoute* end;
+    };
+    static void TakeFirstReady(Playback& playback, LayerPlayback& layerPlayback, const AnimatorLayer& layer,
+                               Animator* const& owner, RouteRange routes, float before, float after);
+    static bool RouteReady(const AnimatorRoute& route, const AnimatorLayer& layer, Animator* const& owner,
+                           float before, float after);
+    bool ConditionsHold(const AnimatorTransition& transition) const;
+    static void TakeRoute(Playback& playback, LayerPlayback& layerPlayback, const AnimatorRoute& route,
+                          const AnimatorLayer& layer, Animator* const& owner);
     void PlayResolved(int layer, int state, float normalizedTime);
     void PlayHash(int32_t stateHash, int layer, float normalizedTime, std::string_view label);
     int ParameterIndex(std::string_view name, AnimatorParameterType type, bool logMissing) const;
     std::string_view OwnerName() const;
 
     LayerPlayback& Layer(size_t index) {
-        return index < kInlineLayers ? m_inlineLayers[index] : m_moreLayers[index - kInlineLayers];
+        return index == 0 ? m_playback->firstLayer : m_moreLayers[index - 1];
     }
     const LayerPlayback& Layer(size_t index) const {
-        return index < kInlineLayers ? m_inlineLayers[index] : m_moreLayers[index - kInlineLayers];
+        return index == 0 ? m_playback->firstLayer : m_moreLayers[index - 1];
     }
     bool Value(size_t index) const {
-        return index < kInlineValues ? ((m_valueBits >> index) & 1u) != 0
+        return index < kInlineValues ? ((m_playback->valueBits >> index) & 1u) != 0
                                      : m_moreValues[index - kInlineValues];
     }
     void SetValue(size_t index, bool value);
 
-    // What a frame's advance reads comes first and together, in the animator itself: most
-    // controllers have a layer or two and a few parameters, so no heap block is visited per frame.
-    static constexpr size_t kInlineLayers = 2;
-    static constexpr size_t kInlineValues = 64;
-    float m_speed = 1.0f;
-    uint32_t m_layerCount = 0;
-    LayerPlayback m_inlineLayers[kInlineLayers];
-    uint64_t m_valueBits = 0;  // the parameters below kInlineValues, one bit each
+    static constexpr size_t kInlineValues = AnimatorRoute::kMaskedParameters;
+    Playback m_ownPlayback;
+    Playback* m_playback = &m_ownPlayback;  // own, or the animation system's while enabled
     std::shared_ptr<const AnimatorController> m_controller;
-    std::vector<LayerPlayback> m_moreLayers;  // the layers from kInlineLayers on
+    std::vector<LayerPlayback> m_moreLayers;  // the layers from the second on
     std::vector<bool> m_moreValues;           // the parameters from kInlineValues on
 };
 

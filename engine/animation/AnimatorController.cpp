@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace engine {
@@ -48,6 +49,7 @@ AnimatorLayer& AnimatorLayer::AddState(std::string_view name, float lengthSecond
     state.loop = loop;
     state.motion = motion;
     m_states.push_back(std::move(state));
+    RebuildPlan();
     return *this;
 }
 
@@ -61,6 +63,7 @@ AnimatorLayer::TransitionBuilder AnimatorLayer::AddTransition(std::string_view f
     transition.from = RequireState(from);
     transition.to = RequireState(to);
     m_transitions.push_back(transition);
+    RebuildPlan();
     return TransitionBuilder(*this, m_transitions.size() - 1);
 }
 
@@ -69,7 +72,71 @@ AnimatorLayer::TransitionBuilder AnimatorLayer::AddTransitionFromAnyState(std::s
     transition.from = AnimatorTransition::kAnyState;
     transition.to = RequireState(to);
     m_transitions.push_back(transition);
+    RebuildPlan();
     return TransitionBuilder(*this, m_transitions.size() - 1);
+}
+
+AnimatorRoute AnimatorLayer::MakeRoute(uint32_t index) const {
+    const AnimatorTransition& transition = m_transitions[index];
+    AnimatorRoute route;
+    route.transition = index;
+    route.to = transition.to;
+    const bool targetLoops = m_states[static_cast<size_t>(transition.to)].loop;
+    route.offset = targetLoops ? transition.offset : std::min(transition.offset, 1.0f);
+    for (const AnimatorCondition& condition : transition.conditions) {
+        const auto parameter = static_cast<size_t>(condition.parameter);
+        if (parameter >= AnimatorRoute::kMaskedParameters) {
+            route.readEachCondition = true;
+            continue;
+        }
+        const uint64_t bit = uint64_t{1} << parameter;
+        const uint64_t value = condition.value ? bit : 0;
+        if ((route.conditionMask & bit) && (route.conditionValue & bit) != value)
+            route.readEachCondition = true;
+        route.conditionMask |= bit;
+        route.conditionValue |= value;
+        if (m_owner->parameters()[parameter].type == AnimatorParameterType::Trigger) route.consumeMask |= bit;
+    }
+    // A hair of slack, so a state of whole frames reaches its end on its last frame despite float sums.
+    route.exitTime = (transition.hasExitTime ? transition.exitTime : 1.0f) - 1e-5f;
+    return route;
+}
+
+void AnimatorLayer::RebuildPlan() {
+    m_plan.assign(m_states.size(), {});
+    m_routes.clear();
+    for (size_t s = 0; s < m_states.size(); ++s) {
+        AnimatorStatePlan& plan = m_plan[s];
+        plan.length = m_states[s].length;
+        plan.loop = m_states[s].loop;
+        plan.firstRoute = static_cast<uint32_t>(m_routes.size());
+        plan.earliestExit = std::numeric_limits<float>::infinity();
+        const auto state = static_cast<int>(s);
+        const auto leaves = [&](const AnimatorTransition& t, bool anyState) {
+            if (anyState) {
+                return t.from == AnimatorTransition::kAnyState && (t.to != state || t.canTransitionToSelf);
+            }
+            return t.from == state;
+        };
+        for (bool anyState : {true, false}) {
+            for (uint32_t i = 0; i < m_transitions.size(); ++i) {
+                if (!leaves(m_transitions[i], anyState)) continue;
+                AnimatorRoute route = MakeRoute(i);
+                const AnimatorTransition& t = m_transitions[i];
+                if (t.hasExitTime || t.conditions.empty()) {
+                    route.exit = plan.loop && route.exitTime < 1.0f ? AnimatorRoute::Exit::EachLoop
+                                                                    : AnimatorRoute::Exit::Point;
+                }
+                // Only a point in time can be waited for without looking at the routes.
+                const float earliest = route.exit == AnimatorRoute::Exit::Point
+                                           ? route.exitTime
+                                           : -std::numeric_limits<float>::infinity();
+                plan.earliestExit = std::min(plan.earliestExit, earliest);
+                m_routes.push_back(route);
+            }
+        }
+        plan.routeCount = static_cast<uint32_t>(m_routes.size()) - plan.firstRoute;
+    }
 }
 
 namespace {
@@ -90,30 +157,30 @@ int RequireParameter(const AnimatorController& controller, std::string_view name
 AnimatorLayer::TransitionBuilder& AnimatorLayer::TransitionBuilder::IfTrigger(std::string_view trigger) {
     const int index = RequireParameter(*m_layer->m_owner, trigger, AnimatorParameterType::Trigger);
     transition().conditions.push_back({index, true});
-    return *this;
+    return Changed();
 }
 
 AnimatorLayer::TransitionBuilder& AnimatorLayer::TransitionBuilder::IfBool(std::string_view parameter,
                                                                            bool value) {
     const int index = RequireParameter(*m_layer->m_owner, parameter, AnimatorParameterType::Bool);
     transition().conditions.push_back({index, value});
-    return *this;
+    return Changed();
 }
 
 AnimatorLayer::TransitionBuilder& AnimatorLayer::TransitionBuilder::WithExitTime(float normalizedTime) {
     transition().hasExitTime = true;
     transition().exitTime = std::max(0.0f, normalizedTime);
-    return *this;
+    return Changed();
 }
 
 AnimatorLayer::TransitionBuilder& AnimatorLayer::TransitionBuilder::WithOffset(float normalizedTime) {
     transition().offset = std::max(0.0f, normalizedTime);
-    return *this;
+    return Changed();
 }
 
 AnimatorLayer::TransitionBuilder& AnimatorLayer::TransitionBuilder::ToSelf(bool allowed) {
     transition().canTransitionToSelf = allowed;
-    return *this;
+    return Changed();
 }
 
 AnimatorLayer& AnimatorController::AddLayer(std::string_view name) {

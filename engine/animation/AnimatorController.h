@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,39 @@ struct AnimatorTransition {
 
 class AnimatorController;
 
+// One transition as a step reads it. Conditions on the first kMaskedParameters parameters are bit
+// masks over the animator's parameter bits; the others are read from the transition itself.
+struct AnimatorRoute {
+    static constexpr size_t kMaskedParameters = 64;
+    enum class Exit : uint8_t {
+        None,      // conditions only: may fire on any step
+        Point,     // once the state's time reaches exitTime
+        EachLoop,  // a looping state's exit below 1: in every loop, or on a step across a loop's end
+    };
+    uint64_t conditionMask = 0;   // the masked parameters its conditions read
+    uint64_t conditionValue = 0;  // the values they need
+    uint64_t consumeMask = 0;     // the masked triggers it consumes
+    // Its conditions are read one by one too: some read a later parameter, or two ask one parameter
+    // for both values (it never fires then).
+    bool readEachCondition = false;
+    Exit exit = Exit::None;
+    int to = 0;
+    float exitTime = 0.0f;    // with the slack a step's float sums need
+    float offset = 0.0f;      // the target's time on firing
+    uint32_t transition = 0;  // index into AnimatorLayer::transitions()
+};
+
+// What a step reads of the state an animator plays: its time base and the routes that may leave it
+// (any-state ones first, then its own, each in the order added). A step whose time stays below
+// earliestExit cannot fire any of them.
+struct AnimatorStatePlan {
+    float length = 1.0f;
+    bool loop = false;
+    float earliestExit = 0.0f;
+    uint32_t firstRoute = 0;
+    uint32_t routeCount = 0;
+};
+
 // A named layer: its states (the first added is the default), and its transitions. Filled through
 // AnimatorController's builder calls; read-only once an animator uses the controller.
 class AnimatorLayer {
@@ -76,6 +110,9 @@ public:
     const std::vector<AnimatorState>& states() const { return m_states; }
     const std::vector<AnimatorTransition>& transitions() const { return m_transitions; }
     int defaultState() const { return m_defaultState; }
+    // Derived from the states and transitions by every builder call, so it always matches them.
+    const std::vector<AnimatorStatePlan>& plan() const { return m_plan; }
+    const std::vector<AnimatorRoute>& routes() const { return m_routes; }
 
     // Index of the state whose short name or full path has this hash (or this text), or -1.
     int FindState(int32_t hash) const;
@@ -95,12 +132,16 @@ public:
 private:
     friend class TransitionBuilder;
     int RequireState(std::string_view name) const;
+    void RebuildPlan();
+    AnimatorRoute MakeRoute(uint32_t index) const;
 
     AnimatorController* m_owner;
     std::string m_name;
     std::vector<AnimatorState> m_states;
     std::vector<AnimatorTransition> m_transitions;
     int m_defaultState = 0;
+    std::vector<AnimatorStatePlan> m_plan;  // one per state
+    std::vector<AnimatorRoute> m_routes;
 };
 
 // Adds conditions and options to the transition just added. Each call validates at once and throws
@@ -117,6 +158,10 @@ public:
 
 private:
     AnimatorTransition& transition() const { return m_layer->m_transitions[m_index]; }
+    TransitionBuilder& Changed() {
+        m_layer->RebuildPlan();
+        return *this;
+    }
 
     AnimatorLayer* m_layer;
     size_t m_index;

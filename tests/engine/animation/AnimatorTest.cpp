@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "tests/kit/SceneFixture.h"
 
@@ -278,6 +280,65 @@ TEST_F(AnimatorTest, ManyLayersAndParametersEachKeepTheirOwnState) {
         EXPECT_EQ(many.GetCurrentStateInfo(l).name, "Go");
         for (int i = 0; i < kParameters; i += 2) EXPECT_FALSE(many.IsTriggerSet(name(i))) << name(i);
     }
+}
+
+// While enabled, what an animator plays is kept by the animation system with the others; animators
+// joining and leaving in any order (disabled, deactivated, destroyed, more than the array held) must
+// each go on with their own time, speed and parameters, and only on the frames they are enabled.
+TEST_F(AnimatorTest, AnimatorsJoiningAndLeavingInAnyOrderKeepTheirOwnPlayback) {
+    constexpr int kCount = 40;
+    struct Tracked {
+        Animator* animator;
+        engine::GameObject* object;
+        float expected;
+        bool destroyed = false;
+        bool stepped = false;
+    };
+    std::vector<Tracked> tracked;
+    auto& system = engine().Get<engine::AnimationSystem>();
+    const size_t others = system.animatorCount();
+    for (int k = 0; k < kCount; ++k) {
+        engine::GameObject& object = Spawn("Runner" + std::to_string(k));
+        auto& runner = object.AddComponent<Animator>(PersonController());
+        runner.Play("Run", 0, 0.01f * static_cast<float>(k));
+        runner.SetSpeed(0.5f + 0.05f * static_cast<float>(k));
+        if (k % 3 == 0) runner.SetBool("Attack", k % 2 == 0);
+        tracked.push_back({&runner, &object, runner.GetCurrentStateInfo(0).normalizedTime});
+    }
+    for (int frame = 0; frame < 90; ++frame) {
+        for (int k = 0; k < kCount; ++k) {
+            Tracked& t = tracked[static_cast<size_t>(k)];
+            if (t.destroyed) continue;
+            const int beat = (frame * 7 + k * 3) % 11;
+            if (beat == 0) t.animator->SetEnabled(!t.animator->enabled());
+            if (beat == 5 && k % 4 == 1) t.object->SetActive(!t.object->activeSelf());
+            if (frame == 30 + k && k % 5 == 2) {
+                scene().Destroy(*t.object);
+                t.destroyed = true;
+            }
+        }
+        Step();
+        for (int k = 0; k < kCount; ++k) {
+            Tracked& t = tracked[static_cast<size_t>(k)];
+            if (t.destroyed) continue;
+            const bool attacks = k % 6 == 0;  // its bool is on: Run moves on to Attack at its first step
+            if (t.animator->isActiveAndEnabled()) {
+                t.expected = std::max(0.0f, t.expected + kFrame * t.animator->speed() / 1.0f);
+                t.stepped = true;
+            }
+            const auto info = t.animator->GetCurrentStateInfo(0);
+            ASSERT_EQ(t.animator->GetBool("Attack"), attacks) << k;
+            if (attacks && t.stepped) {
+                ASSERT_EQ(info.name, "Attack") << k << " at frame " << frame;
+                continue;
+            }
+            ASSERT_EQ(info.name, "Run") << k << " at frame " << frame;
+            ASSERT_EQ(info.normalizedTime, t.expected) << k << " at frame " << frame;
+        }
+    }
+    size_t enabled = 0;
+    for (const Tracked& t : tracked) enabled += !t.destroyed && t.animator->isActiveAndEnabled();
+    EXPECT_EQ(system.animatorCount(), others + enabled);
 }
 
 TEST(AnimatorControllerTest, StatesAndParametersAreListed) {
