@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,6 +12,14 @@ namespace engine {
 
 Transform::~Transform() {
     if (m_drawnPoses) m_drawnPoses->Forget(*this);
+}
+
+namespace {
+std::atomic<uint64_t> s_hierarchyVersion{0};
+}  // namespace
+
+uint64_t Transform::hierarchyVersion() {
+    return s_hierarchyVersion.load(std::memory_order_relaxed);
 }
 
 const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
@@ -236,6 +245,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
+    s_hierarchyVersion.fetch_add(1, std::memory_order_relaxed);
     if (worldPositionStays) {
         m_localPosition = parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
         m_localRotation =

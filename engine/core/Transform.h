@@ -67,6 +67,9 @@ public:
     const std::vector<Transform*>& children() const { return m_children; }
     int siblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
+    // Moves on with every reparenting anywhere, so what was found by walking up from a transform
+    // can be kept while it stays the same.
+    static uint64_t hierarchyVersion();
 
     // True once this transform or an ancestor moved, or its object changed layer, since the last
     // ClearChanged (read by physics).

@@ -44,6 +44,7 @@ void PhysicsRegistry::RemoveCollider(ColliderEntry& entry) {
 
 BodyRecord& PhysicsRegistry::AddBody(Rigidbody& body) {
     BodyRecord& record = NewRecord(&body);
+    ++m_bodiesVersion;
     if (!m_bodyByObject.emplace(&body.gameObject(), &record).second) {
         Log::Warn("PhysicsWorld: '{}' has a second Rigidbody; only the first moves its colliders",
                   body.gameObject().name());
@@ -54,7 +55,10 @@ BodyRecord& PhysicsRegistry::AddBody(Rigidbody& body) {
 
 void PhysicsRegistry::RemoveBody(BodyRecord& record) {
     auto found = m_bodyByObject.find(&record.body->gameObject());
-    if (found != m_bodyByObject.end() && found->second == &record) m_bodyByObject.erase(found);
+    if (found != m_bodyByObject.end() && found->second == &record) {
+        m_bodyByObject.erase(found);
+        ++m_bodiesVersion;
+    }
     record.body = nullptr;
     record.dead = true;
     MarkDirty(record);
@@ -105,6 +109,16 @@ BodyRecord* PhysicsRegistry::FindOwner(const ColliderEntry& entry) const {
         if (found != m_bodyByObject.end()) return found->second;
     }
     return nullptr;
+}
+
+BodyRecord* PhysicsRegistry::CurrentOwner(ColliderEntry& entry) const {
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    if (entry.ownerHierarchy != hierarchy || entry.ownerBodies != m_bodiesVersion) {
+        entry.owner = FindOwner(entry);
+        entry.ownerHierarchy = hierarchy;
+        entry.ownerBodies = m_bodiesVersion;
+    }
+    return entry.owner;
 }
 
 BodyRecord& PhysicsRegistry::NewRecord(Rigidbody* body) {

@@ -34,6 +34,10 @@ struct ColliderEntry {
     Vec3 localPosition{0.0f};  // its shape's pose in its record's frame
     Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};  // the transform's scale its shape was built with
+    // The body found above it, while neither the hierarchy nor the set of bodies changed since.
+    BodyRecord* owner = nullptr;
+    uint64_t ownerHierarchy = ~uint64_t{0};
+    uint64_t ownerBodies = ~uint64_t{0};
 };
 
 // A Rigidbody with the colliders that move with it, or one static collider.
@@ -92,6 +96,8 @@ public:
 
     // The nearest body in the world at or above the collider's object, or null.
     BodyRecord* FindOwner(const ColliderEntry& entry) const;
+    // As FindOwner, kept in the entry while no transform was reparented and no body came or went.
+    BodyRecord* CurrentOwner(ColliderEntry& entry) const;
 
     // Every record, parents before children (valid after Flush).
     const std::vector<BodyRecord*>& order() const { return m_order; }
@@ -117,6 +123,7 @@ private:
     bool m_orderDirty = false;
     uint64_t m_orderVersion = 0;
     std::unordered_map<const GameObject*, BodyRecord*> m_bodyByObject;
+    uint64_t m_bodiesVersion = 0;  // moves on with every change of m_bodyByObject
     std::vector<ColliderEntry*> m_dirtyEntries;
     std::vector<BodyRecord*> m_dirtyRecords;
     uint32_t m_nextColliderId = 1;

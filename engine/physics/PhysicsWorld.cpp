@@ -680,7 +680,8 @@ void PhysicsWorld::Impl::SyncBody(const StepEntry& step) {
 void PhysicsWorld::Impl::SyncChild(BodyRecord& record, ColliderEntry& entry) {
     Transform& t = *entry.transform;
     t.ClearChanged();
-    if (registry.FindOwner(entry) != &record || !SameScale(t.lossyScale(), entry.scale) || entry.part < 0) {
+    if (registry.CurrentOwner(entry) != &record || !SameScale(t.lossyScale(), entry.scale) ||
+        entry.part < 0) {
         registry.MarkDirty(entry);
         return;
     }
@@ -706,7 +707,7 @@ void PhysicsWorld::Impl::SyncStatic(BodyRecord& record) {
         return;
     }
     t.ClearChanged();
-    if (registry.FindOwner(entry)) {
+    if (registry.CurrentOwner(entry)) {
         registry.MarkDirty(entry);  // it now has a body above it
         return;
     }

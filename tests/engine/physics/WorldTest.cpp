@@ -149,3 +149,30 @@ INSTANTIATE_TEST_SUITE_P(Parts, PartAddedToAMovingBody,
                          });
 
 }  // namespace
+
+namespace {
+
+// A collider below one body, moved under another that stands still while the first flies on: it
+// stays where its transform is and reports the body it now moves with.
+TEST_F(PhysicsTest, AColliderReparentedToAnotherBodyLeavesTheOneThatKeepsMoving) {
+    engine::GameObject& flying = Place("Flying", {0.0f, 0.0f, 0.0f});
+    engine::GameObject& standing = Place("Standing", {0.0f, 0.0f, 10.0f});
+    engine::GameObject& part = Place("Part", {0.0f, 0.0f, 2.0f}, &flying.transform());
+    part.AddComponent<engine::BoxCollider>();
+    flying.AddComponent<engine::BoxCollider>();
+    standing.AddComponent<engine::BoxCollider>();
+    engine::Rigidbody& flyer = Body(flying, {.useGravity = false});
+    engine::Rigidbody& stander = Body(standing, {.useGravity = false});
+    flyer.SetVelocity({50.0f, 0.0f, 0.0f});
+    FixedSteps(5);
+    part.transform().SetParent(&standing.transform());
+    FixedSteps(20);
+    const Vec3 at = part.transform().position();
+    EXPECT_GT(flying.transform().position().x, at.x + 5.0f);
+    const auto hit = world().Raycast({at.x, 5.0f, at.z}, {0.0f, -1.0f, 0.0f}, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, part.GetComponent<engine::BoxCollider>());
+    EXPECT_EQ(hit->rigidbody, &stander);
+}
+
+}  // namespace
