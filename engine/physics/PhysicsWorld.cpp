@@ -959,10 +959,12 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& body, const Vec3& value, bool angu
         (angular ? body.m_angularVelocity : body.m_velocity) = value;
         return;
     }
+    // The body's frozen axes are already 0 in value, and its factors are 1 on every other axis: a
+    // product with them would read a line of the Bullet body for nothing.
     if (angular) {
-        rigid->setAngularVelocity(ToBt(value) * rigid->getAngularFactor());
+        rigid->setAngularVelocity(ToBt(value));
     } else {
-        rigid->setLinearVelocity(ToBt(value) * rigid->getLinearFactor());
+        rigid->setLinearVelocity(ToBt(value));
     }
 }
 

@@ -109,14 +109,15 @@ private:
 
     void SettingsChanged();
 
-    RigidbodyDesc m_desc;
-    Vec3 m_velocity{0.0f};  // kept while out of the world
-    Vec3 m_angularVelocity{0.0f};
+    // What a velocity set every step reads comes first, next to the component's own fields.
     PhysicsWorld* m_world = nullptr;  // set while in the world
-    BodyRecord* m_record = nullptr;   // the world's record of this body
     // Its Bullet body while the record is built and unchanged since, so that velocities set every
     // step reach it without going through the record.
     btRigidBody* m_rigid = nullptr;
+    BodyRecord* m_record = nullptr;  // the world's record of this body
+    RigidbodyDesc m_desc;
+    Vec3 m_velocity{0.0f};  // kept while out of the world
+    Vec3 m_angularVelocity{0.0f};
 };
 
 }  // namespace engine
