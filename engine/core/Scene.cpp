@@ -283,9 +283,11 @@ void Scene::DestroyComponentNow(Component& component) {
         component.OnDisable();
     }
     if (component.m_awoken) component.OnDestroy();
-    component.MarkDead();
-    component.EndConnections();
     auto& owned = component.gameObject().m_components;
+    // It dies while the others live on: their sibling refs check tokens from now on.
+    for (const auto& sibling : owned) sibling->m_siblingLost = true;
+    component.m_life.MarkDead();
+    component.EndConnections();
     auto found =
         std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
     if (found == owned.end()) return;
@@ -321,11 +323,11 @@ void Scene::DestroyNow(GameObject& root) {
     root.transform().DetachFromParent();
     for (GameObject* object : subtree) {
         for (auto& component : object->m_components) {
-            component->MarkDead();
+            component->m_life.MarkDead();
             component->EndConnections();
             m_engine.routines().StopAll(component.get());
         }
-        object->MarkDead();
+        object->m_life.MarkDead();
         object->transform().m_children.clear();
         object->transform().m_parent = nullptr;
     }

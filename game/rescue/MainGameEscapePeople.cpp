@@ -24,7 +24,7 @@ void MainGameEscapePeople::NoteLeaving() {
 
 void MainGameEscapePeople::Awake() {
     m_cacheBoxCollider = GetComponent<engine::BoxCollider>();
-    m_cacheRigidbody = GetComponent<engine::Rigidbody>();
+    m_cacheRigidbody = {*this, GetComponent<engine::Rigidbody>()};
     if (m_rescueEffect) m_rescueEffect->gameObject().SetActive(false);
 }
 
