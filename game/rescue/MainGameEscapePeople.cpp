@@ -52,7 +52,9 @@ void MainGameEscapePeople::StartEscape() {
 void MainGameEscapePeople::FixedUpdate() {
     if (m_state != State::Escape) return;
     const float h = engine().time().fixedDeltaTime;
-    if (m_cacheRigidbody) m_cacheRigidbody->SetVelocity(engine::Vec3(0.0f, 0.0f, m_cacheEscapeSpeed * h));
+    if (engine::Rigidbody* body = m_cacheRigidbody.get()) {
+        body->SetVelocity(engine::Vec3(0.0f, 0.0f, m_cacheEscapeSpeed * h));
+    }
     const engine::Transform* player = WorkMainGame::s_playerTransform.get();
     if (player && transform().position().z < player->position().z - kOvertakeMargin) Fall();
 }
