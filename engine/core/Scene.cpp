@@ -187,10 +187,14 @@ template <typename Call>
 void Scene::RunHook(Hook hook, bool Component::*skip, Call call) {
     std::vector<Component*>& list = HookList(hook);
     // Components added during the pass have not started, so the list taken at its start is complete.
+    // Nothing changes it during the pass (NoteAwake leaves it to the next build) while m_sweeps
+    // holds, so its extent is read once.
     const uint64_t sweeps = m_sweeps;
+    Component* const* const listed = list.data();
+    const size_t count = list.size();
     bool found = false;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* component = list[i];
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = listed[i];
         if (component->*skip) {
             found = true;
         } else if (component->m_started && component->isActiveAndEnabled()) {
