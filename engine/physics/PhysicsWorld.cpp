@@ -971,9 +971,9 @@ void WriteVelocity(btRigidBody& rigid, const Vec3& value, bool angular) {
 }  // namespace
 
 void PhysicsWorld::SetBodyVelocity(Rigidbody& body, const Vec3& value, bool angular) {
-    // What Built returns when nothing is pending, tested first so that a velocity set every step
-    // takes a path without the flush's call.
-    if (body.m_record && body.m_rigid && !m_impl->registry.pending()) [[likely]] {
+    // What Built returns when nothing is pending (a body has m_rigid only with its record), tested
+    // first so that a velocity set every step takes a path without the flush's call.
+    if (body.m_rigid && !m_impl->registry.pending()) [[likely]] {
         return WriteVelocity(*body.m_rigid, value, angular);
     }
     m_impl->SetVelocityOnceBuilt(body, value, angular);
