@@ -23,6 +23,9 @@ class Component : public Object {
 public:
     ~Component() override;
 
+    const std::shared_ptr<LifeToken>& lifeToken() const final { return m_life.token(); }
+    bool alive() const { return m_life.alive(); }
+
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
     Scene& scene() const;
@@ -83,25 +86,32 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    template <typename T>
+    friend class SiblingRef;
 
     // Called by the scene once OnDestroy has run.
     void EndConnections();
 
-    GameObject* m_gameObject = nullptr;
-    uint64_t m_order = 0;  // rises along the scene's component list
-    // Copies of what the object knows, so the hook passes and engine() read the component only.
-    Engine* m_engine = nullptr;   // the engine of the object's scene
-    bool m_objectActive = false;  // the object's activeInHierarchy
-    bool m_enabled = true;
-    bool m_awoken = false;
-    bool m_started = false;
-    bool m_onEnableDone = false;  // OnEnable ran and OnDisable has not since
-    bool m_destroyRequested = false;
+    // What every hook pass reads of each component it walks, in the 16 bytes that start with the
+    // vtable pointer: one cache line per component, wherever the allocation puts it.
     bool m_noFixedUpdate = false;
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
+    bool m_started = false;
+    bool m_enabled = true;
+    bool m_objectActive = false;  // the object's activeInHierarchy
+    // Set when another component of its object was destroyed alone (see SiblingRef).
+    bool m_siblingLost = false;
+    bool m_awoken = false;
+    bool m_onEnableDone = false;  // OnEnable ran and OnDisable has not since
+    bool m_destroyRequested = false;
     bool m_listed = false;     // in the scene's hook lists it may need (see Scene::HookList)
     bool m_destroyed = false;  // its connections have ended; no new ones start
+    // Copies of what the object knows, so the hook passes and engine() read the component only.
+    Engine* m_engine = nullptr;  // the engine of the object's scene
+    GameObject* m_gameObject = nullptr;
+    uint64_t m_order = 0;  // rises along the scene's component list
+    Life m_life;
     // The lifetime connection and the held ones, made on first use: most components have none,
     // and without them a component's own fields start within its first cache line or two.
     struct Connections {

@@ -22,6 +22,9 @@ public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
+    const std::shared_ptr<LifeToken>& lifeToken() const final { return m_life.token(); }
+    bool alive() const { return m_life.alive(); }
+
     const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     const std::string& tag() const { return m_tag; }
@@ -131,6 +134,7 @@ private:
         }
     }
 
+    Life m_life;
     Scene* m_scene;
     std::string m_name;
     std::string m_tag = "Untagged";

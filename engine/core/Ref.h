@@ -13,16 +13,34 @@ struct LifeToken {
     bool alive = true;
 };
 
-// Base of everything a Ref can point at: game objects and components.
+// An engine object's token, alive from construction until the object is destroyed.
+class Life {
+public:
+    // The tokens sit in the object pool, next to one another.
+    Life() : m_token(std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>{})) {}
+    ~Life() { m_token->alive = false; }
+    Life(const Life&) = delete;
+    Life& operator=(const Life&) = delete;
+
+    const std::shared_ptr<LifeToken>& token() const { return m_token; }
+    bool alive() const { return m_token->alive; }
+    void MarkDead() { m_token->alive = false; }
+
+private:
+    std::shared_ptr<LifeToken> m_token;
+};
+
+// Base of everything a Ref can point at: game objects and components. Each keeps its Life where
+// its layout wants it, so that what its hottest loops read can sit next to the vtable pointer.
 class Object {
 public:
-    Object() : m_life(std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>{})) {}
-    virtual ~Object() { m_life->alive = false; }
+    Object() = default;
+    virtual ~Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::shared_ptr<LifeToken>& lifeToken() const { return m_life; }
-    bool alive() const { return m_life->alive; }
+    virtual const std::shared_ptr<LifeToken>& lifeToken() const = 0;
+    bool alive() const { return lifeToken()->alive; }
 
     // Game objects and components live in the object pool, each kind next to its own kind.
     static void* operator new(size_t bytes) {
@@ -37,13 +55,6 @@ public:
     static void operator delete(void* memory, size_t bytes, std::align_val_t alignment) noexcept {
         ObjectPool::Release(memory, bytes, static_cast<size_t>(alignment));
     }
-
-protected:
-    // Called by the scene when destruction takes effect, before the memory goes.
-    void MarkDead() { m_life->alive = false; }
-
-private:
-    std::shared_ptr<LifeToken> m_life;
 };
 
 // A reference that may outlive its target: it reads as empty once the target is destroyed.

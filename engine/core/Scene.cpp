@@ -187,10 +187,14 @@ template <typename Call>
 void Scene::RunHook(Hook hook, bool Component::*skip, Call call) {
     std::vector<Component*>& list = HookList(hook);
     // Components added during the pass have not started, so the list taken at its start is complete.
+    // Nothing changes it during the pass (NoteAwake leaves it to the next build) while m_sweeps
+    // holds, so its extent is read once.
     const uint64_t sweeps = m_sweeps;
+    Component* const* const listed = list.data();
+    const size_t count = list.size();
     bool found = false;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* component = list[i];
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = listed[i];
         if (component->*skip) {
             found = true;
         } else if (component->m_started && component->isActiveAndEnabled()) {
@@ -283,9 +287,11 @@ void Scene::DestroyComponentNow(Component& component) {
         component.OnDisable();
     }
     if (component.m_awoken) component.OnDestroy();
-    component.MarkDead();
-    component.EndConnections();
     auto& owned = component.gameObject().m_components;
+    // It dies while the others live on: their sibling refs check tokens from now on.
+    for (const auto& sibling : owned) sibling->m_siblingLost = true;
+    component.m_life.MarkDead();
+    component.EndConnections();
     auto found =
         std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
     if (found == owned.end()) return;
@@ -321,11 +327,11 @@ void Scene::DestroyNow(GameObject& root) {
     root.transform().DetachFromParent();
     for (GameObject* object : subtree) {
         for (auto& component : object->m_components) {
-            component->MarkDead();
+            component->m_life.MarkDead();
             component->EndConnections();
             m_engine.routines().StopAll(component.get());
         }
-        object->MarkDead();
+        object->m_life.MarkDead();
         object->transform().m_children.clear();
         object->transform().m_parent = nullptr;
     }

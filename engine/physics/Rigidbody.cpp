@@ -41,6 +41,11 @@ Vec3 FrozenAngular(const Vec3& v, RigidbodyConstraints set) {
     return Frozen(v, set, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
 }
 
+// Out of line and cold, so that the setters called every step keep a short path without it.
+[[gnu::cold, gnu::noinline]] void WarnNonFinite(const GameObject& object, const char* what) {
+    Log::Warn("Rigidbody '{}': ignored a non-finite {}", object.name(), what);
+}
+
 }  // namespace
 
 Rigidbody::Rigidbody(const RigidbodyDesc& desc) : m_desc(desc) {
@@ -67,7 +72,7 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
-        Log::Warn("Rigidbody '{}': ignored a non-finite velocity", gameObject().name());
+        WarnNonFinite(gameObject(), "velocity");
         return;
     }
     const Vec3 allowed = FrozenLinear(velocity, m_desc.constraints);
@@ -84,7 +89,7 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vec3& angularVelocity) {
     if (!Finite(angularVelocity)) {
-        Log::Warn("Rigidbody '{}': ignored a non-finite angular velocity", gameObject().name());
+        WarnNonFinite(gameObject(), "angular velocity");
         return;
     }
     const Vec3 allowed = FrozenAngular(angularVelocity, m_desc.constraints);
@@ -105,7 +110,7 @@ Quat Rigidbody::rotation() const {
 
 void Rigidbody::SetMass(float mass) {
     if (!std::isfinite(mass)) {
-        Log::Warn("Rigidbody '{}': ignored a non-finite mass", gameObject().name());
+        WarnNonFinite(gameObject(), "mass");
         return;
     }
     m_desc.mass = SaneMass(mass);
@@ -143,7 +148,7 @@ void Rigidbody::SetAngularDrag(float angularDrag) {
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (!Finite(force)) {
-        Log::Warn("Rigidbody '{}': ignored a non-finite force", gameObject().name());
+        WarnNonFinite(gameObject(), "force");
         return;
     }
     if (m_world) m_world->PushBody(*this, force, mode, false);
@@ -151,7 +156,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (!Finite(torque)) {
-        Log::Warn("Rigidbody '{}': ignored a non-finite torque", gameObject().name());
+        WarnNonFinite(gameObject(), "torque");
         return;
     }
     if (m_world) m_world->PushBody(*this, torque, mode, true);

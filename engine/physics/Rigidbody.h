@@ -109,14 +109,16 @@ private:
 
     void SettingsChanged();
 
+    // What a velocity set every step reads comes first: the constraints (8 bytes into the desc), the
+    // world and the Bullet body, 32 bytes from a 16-byte boundary of the object.
     RigidbodyDesc m_desc;
-    Vec3 m_velocity{0.0f};  // kept while out of the world
-    Vec3 m_angularVelocity{0.0f};
     PhysicsWorld* m_world = nullptr;  // set while in the world
-    BodyRecord* m_record = nullptr;   // the world's record of this body
     // Its Bullet body while the record is built and unchanged since, so that velocities set every
-    // step reach it without going through the record.
+    // step reach it without going through the record. Set only while m_record is.
     btRigidBody* m_rigid = nullptr;
+    BodyRecord* m_record = nullptr;  // the world's record of this body
+    Vec3 m_velocity{0.0f};           // kept while out of the world
+    Vec3 m_angularVelocity{0.0f};
 };
 
 }  // namespace engine

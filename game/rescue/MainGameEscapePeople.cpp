@@ -24,7 +24,7 @@ void MainGameEscapePeople::NoteLeaving() {
 
 void MainGameEscapePeople::Awake() {
     m_cacheBoxCollider = GetComponent<engine::BoxCollider>();
-    m_cacheRigidbody = GetComponent<engine::Rigidbody>();
+    m_cacheRigidbody = {*this, GetComponent<engine::Rigidbody>()};
     if (m_rescueEffect) m_rescueEffect->gameObject().SetActive(false);
 }
 
@@ -52,7 +52,9 @@ void MainGameEscapePeople::StartEscape() {
 void MainGameEscapePeople::FixedUpdate() {
     if (m_state != State::Escape) return;
     const float h = engine().time().fixedDeltaTime;
-    if (m_cacheRigidbody) m_cacheRigidbody->SetVelocity(engine::Vec3(0.0f, 0.0f, m_cacheEscapeSpeed * h));
+    if (engine::Rigidbody* body = m_cacheRigidbody.get()) {
+        body->SetVelocity(engine::Vec3(0.0f, 0.0f, m_cacheEscapeSpeed * h));
+    }
     const engine::Transform* player = WorkMainGame::s_playerTransform.get();
     if (player && transform().position().z < player->position().z - kOvertakeMargin) Fall();
 }

@@ -8,6 +8,7 @@
 #include "engine/animation/ParticleEffect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SiblingRef.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
@@ -75,7 +76,7 @@ private:
     // What every physics step reads first, next to the component's own fields.
     State m_state = State::Before;
     float m_cacheEscapeSpeed = 0.0f;
-    engine::Ref<engine::Rigidbody> m_cacheRigidbody;
+    engine::SiblingRef<engine::Rigidbody> m_cacheRigidbody;
     int32_t m_eatenMeNum = 0;
     engine::Ref<engine::Animator> m_humanAnimator;
     engine::Ref<engine::SkinnedMeshRenderer> m_meshRenderer;
