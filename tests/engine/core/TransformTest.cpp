@@ -109,17 +109,17 @@ engine::Mat4 ComposedMatrix(const engine::Transform& t) {
 void ExpectPlacedAsComposed(const engine::Transform& t) {
     const engine::Mat4 reference = ComposedMatrix(t);
     for (int column = 0; column < 4; ++column)
-        ExpectNear(Vec3(t.localToWorldMatrix()[column]), Vec3(reference[column]));
-    ExpectNear(t.position(), Vec3(reference[3]));
+        ExpectVecNear(Vec3(t.localToWorldMatrix()[column]), Vec3(reference[column]));
+    ExpectVecNear(t.position(), Vec3(reference[3]));
     const Vec3 point(0.3f, -1.2f, 2.5f);
-    ExpectNear(t.TransformPoint(point), Vec3(reference * engine::Vec4(point, 1.0f)));
-    ExpectNear(t.InverseTransformPoint(t.TransformPoint(point)), point);
+    ExpectVecNear(t.TransformPoint(point), Vec3(reference * engine::Vec4(point, 1.0f)));
+    ExpectVecNear(t.InverseTransformPoint(t.TransformPoint(point)), point);
     // The world rotation is every level's rotation in turn, whatever the scales.
     engine::Quat rotation = t.localRotation();
     for (const engine::Transform* up = t.parent(); up; up = up->parent())
         rotation = up->localRotation() * rotation;
-    ExpectNear(t.rotation() * Vec3(0, 0, 1), rotation * Vec3(0, 0, 1));
-    ExpectNear(t.rotation() * Vec3(0, 1, 0), rotation * Vec3(0, 1, 0));
+    ExpectVecNear(t.rotation() * Vec3(0, 0, 1), rotation * Vec3(0, 0, 1));
+    ExpectVecNear(t.rotation() * Vec3(0, 1, 0), rotation * Vec3(0, 1, 0));
 }
 
 struct Level {
@@ -168,7 +168,7 @@ TEST_F(TransformTest, WorldPlacementMatchesTheComposedMatricesAtEveryLevel) {
         ExpectPlacedAsComposed(leaf.transform());
         // Placing the leaf in world space lands it there whatever its parents are.
         leaf.transform().SetPosition({9, 8, 7});
-        ExpectNear(leaf.transform().position(), {9, 8, 7});
+        ExpectVecNear(leaf.transform().position(), {9, 8, 7});
         ExpectPlacedAsComposed(leaf.transform());
     }
 }
@@ -184,26 +184,26 @@ TEST_F(TransformTest, MovingAParentTwiceReachesEveryLevelAgain) {
     leaf.transform().ClearChanged();
     top.transform().SetPosition({2, 0, 0});
     EXPECT_TRUE(leaf.transform().hasChanged());
-    ExpectNear(leaf.transform().position(), {2, -1, 0});
+    ExpectVecNear(leaf.transform().position(), {2, -1, 0});
 
     top.transform().SetPosition({3, 0, 0});
-    ExpectNear(middle.transform().position(), {3, 0, 0});
+    ExpectVecNear(middle.transform().position(), {3, 0, 0});
     middle.transform().ClearChanged();
     leaf.transform().ClearChanged();
     top.transform().SetPosition({4, 0, 0});
     EXPECT_TRUE(middle.transform().hasChanged());
     EXPECT_TRUE(leaf.transform().hasChanged());
-    ExpectNear(leaf.transform().position(), {4, -1, 0});
+    ExpectVecNear(leaf.transform().position(), {4, -1, 0});
 
     // The parent's own flag cleared (as physics does after writing a body back), then only its
     // child read: the next move still reaches both levels.
     top.transform().SetPosition({5, 0, 0});
     top.transform().ClearChanged();
-    ExpectNear(middle.transform().position(), {5, 0, 0});
+    ExpectVecNear(middle.transform().position(), {5, 0, 0});
     top.transform().SetPosition({6, 0, 0});
     EXPECT_TRUE(leaf.transform().hasChanged());
-    ExpectNear(middle.transform().position(), {6, 0, 0});
-    ExpectNear(leaf.transform().position(), {6, -1, 0});
+    ExpectVecNear(middle.transform().position(), {6, 0, 0});
+    ExpectVecNear(leaf.transform().position(), {6, -1, 0});
 }
 
 }  // namespace
