@@ -29,6 +29,10 @@ const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
 void Transform::MarkDirty() {
     m_hasChanged = true;
     m_dirty = true;
+    MarkBelow();
+}
+
+void Transform::MarkBelow() {
     if (m_subtreeMarked) return;
     for (Transform* child : m_children) child->MarkDirty();
     m_subtreeMarked = true;
@@ -207,10 +211,7 @@ bool Transform::MoveCleanWorldPose(const Vec3& position) {
     m_matrixStale = true;
     m_inverseStale = true;
     m_hasChanged = false;
-    if (!m_subtreeMarked) {
-        for (Transform* child : m_children) child->MarkDirty();
-        m_subtreeMarked = true;
-    }
+    MarkBelow();
     UnmarkAncestors();
     return true;
 }

@@ -88,6 +88,7 @@ private:
     friend class Scene;
     friend class DrawnPoses;
     void MarkDirty();
+    void MarkBelow();                            // everything below dirty and changed
     void MarkChanged() { m_hasChanged = true; }  // its object's layer changed
     void PlaceInWorld(const Vec3& position, const Quat& rotation);
     void Simulated();

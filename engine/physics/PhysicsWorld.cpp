@@ -40,9 +40,6 @@ struct Part {
     }
 };
 
-// The Bullet side of a record: its rigid body (static, kinematic or dynamic) carrying its solid
-// colliders, or its triggers when it has no solid one, and a follower carrying the triggers of a body
-// that has both, since Bullet decides contact response per object.
 // Bullet bodies live in the object pool, so the step's walks over them stay on few pages.
 struct PooledRigidDelete {
     void operator()(btRigidBody* rigid) const {
@@ -57,6 +54,9 @@ PooledRigid MakeRigid(btCollisionShape* shape) {
     return PooledRigid(new (memory) btRigidBody(0.0f, nullptr, shape));
 }
 
+// The Bullet side of a record: its rigid body (static, kinematic or dynamic) carrying its solid
+// colliders, or its triggers when it has no solid one, and a follower carrying the triggers of a body
+// that has both, since Bullet decides contact response per object.
 struct BulletBody {
     static void* operator new(size_t bytes, std::align_val_t alignment) {
         return ObjectPool::Allocate(bytes, static_cast<size_t>(alignment));
@@ -230,11 +230,12 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+// How far ahead of the entry at hand the step's walks prefetch.
+constexpr size_t kLookAhead = 8;
+
 // One record as every step's sync and write-back read it, in a list kept in the registry's order
 // (parents before children): what they need of the record, its body and its Bullet objects in one
 // place, so the walk over thousands of bodies does not go through each record's own allocations.
-constexpr size_t kLookAhead = 8;
-
 struct StepEntry {
     enum class Kind : uint8_t { Static, Kinematic, Dynamic };
 
